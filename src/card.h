@@ -1,0 +1,15 @@
+#ifndef WAR_CARD_H
+#define WAR_CARD_H
+
+// Card: a plain value; a default card has empty texts and value 0, never an
+// indeterminate one.
+
+#include <string>
+
+struct Card {
+    std::string rank;  // "2" to "10", "J", "Q", "K" or "A"
+    std::string suit;  // "spades", "diamonds", "clubs" or "hearts"
+    int value = 0;     // strength in play: 2 to 14, ace high
+};
+
+#endif

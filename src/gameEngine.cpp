@@ -1,0 +1,110 @@
+#include "gameEngine.h"
+
+#include <iostream>
+#include <string>
+#include <utility>
+
+#include "console.h"
+
+namespace {
+
+// The name used when standard input ends before the player gives one.
+constexpr const char* kDefaultName = "Player";
+
+// Reads one word; empty when input has ended before a word came.
+std::string readWord() {
+    std::string word;
+    std::cin >> word;
+    return word;
+}
+
+}  // namespace
+
+void GameEngine::greetPlayer() {
+    std::cout << "Welcome to the Game of War" << std::endl;
+    std::cout << "What is your name?" << std::endl;
+    std::string name = readWord();
+    if (name.empty()) {
+        std::cout << "Please enter your name.." << std::endl;
+        // A real second read: it waits at a terminal and ends at once on a pipe.
+        std::cin.clear();
+        name = readWord();
+    }
+    // Asking a third time could only repeat the same end of input.
+    playerName = name.empty() ? kDefaultName : std::move(name);
+}
+
+void GameEngine::dealDecks() {
+    Deck full;
+    full.shuffle();
+    while (full.getSize() > 1) {
+        playerDeck.addCard(full.dealCard());
+        computerDeck.addCard(full.dealCard());
+    }
+    if (full.getSize() == 1) {
+        std::cout << "Deck not shared equally" << std::endl;
+    }
+}
+
+void GameEngine::playRound() {
+    if (playerDeck.getSize() == 0 || computerDeck.getSize() == 0) {
+        return;
+    }
+    std::cout << playerName << " deck size: " << playerDeck.getSize() << std::endl;
+    std::cout << "Computer's deck size: " << computerDeck.getSize() << std::endl;
+    std::cout << "Dealing..." << std::endl;
+    Card playerCard = playerDeck.dealCard();
+    Card computerCard = computerDeck.dealCard();
+    std::cout << playerName << "'s Card: " << playerCard.suit << std::endl;
+    std::cout << "Computer's Card: " << computerCard.suit << std::endl;
+    if (playerCard.value > computerCard.value) {
+        playerDeck.addCard(std::move(playerCard));
+        playerDeck.addCard(std::move(computerCard));
+    } else if (computerCard.value > playerCard.value) {
+        computerDeck.addCard(std::move(playerCard));
+        computerDeck.addCard(std::move(computerCard));
+    } else {
+        // Both tied cards leave play.
+        war();
+    }
+}
+
+void GameEngine::war() {
+    if (playerDeck.getSize() == 0) {
+        std::cout << "The computer won the war" << std::endl;
+    } else if (computerDeck.getSize() == 0) {
+        std::cout << "The player won the war" << std::endl;
+    }
+}
+
+bool GameEngine::checkWinner() {
+    if (playerDeck.getSize() == 0) {
+        std::cout << "The computer won" << std::endl;
+        return true;
+    }
+    if (computerDeck.getSize() == 0) {
+        std::cout << "The player won" << std::endl;
+        return true;
+    }
+    std::cout << "Press enter to go to the next round." << std::endl;
+    std::cin.get();
+    return false;
+}
+
+bool GameEngine::offerReplay() {
+    for (;;) {
+        clearConsole();
+        std::cout << "Do you want to play again? (y/n)" << std::flush;
+        std::string answer;
+        const bool answered = static_cast<bool>(std::cin >> answer);
+        std::cout << std::endl;
+        if (answer == "y" || answer == "Y") {
+            return true;
+        }
+        // No answer can come after end of input, so it is taken as a no.
+        if (!answered || answer == "n" || answer == "N") {
+            std::cout << "Goodbye!" << std::endl;
+            return false;
+        }
+    }
+}

@@ -1,0 +1,75 @@
+"""An independent model of what `war` prints, for end-to-end comparison.
+
+It rebuilds the deck, the shuffle and the round from their rules, drawing from
+the C library's own srand/rand through ctypes, so the expected transcript for a
+frozen second is computed here rather than copied from a run of the program.
+"""
+
+import ctypes
+import ctypes.util
+
+_libc = ctypes.CDLL(ctypes.util.find_library("c"))
+_libc.srand.argtypes = [ctypes.c_uint]
+_libc.rand.restype = ctypes.c_int
+
+SUITS = ["spades", "diamonds", "clubs", "hearts"]
+FACES = {11: "J", 12: "Q", 13: "K", 14: "A"}
+
+
+def card(index):
+    value = index % 13 + 2
+    return (FACES.get(value, str(value)), SUITS[index % 4], value)
+
+
+def new_deck(count=52):
+    return [card(i) for i in range(count)]
+
+
+def shuffled(cards, second):
+    cards = list(cards)
+    _libc.srand(second & 0xFFFFFFFF)
+    for i in range(len(cards)):
+        j = _libc.rand() % len(cards)
+        cards[i], cards[j] = cards[j], cards[i]
+    return cards
+
+
+def listing(cards):
+    return ["Your cards are:"] + [f"{rank} of {suit}" for rank, suit, _ in cards] + [""]
+
+
+def walkthrough_lines(second):
+    deck = new_deck()
+    lines = listing(deck)
+    deck = shuffled(deck, second)
+    lines += listing(deck)
+    rank, suit, _ = deck[0]
+    lines += [f"Your card is the {rank} of {suit}", ""]
+    five = deck[1:6]
+    lines += ["New Deck: "] + listing(five) + listing(shuffled(five, second))
+    lines += ["Press any key to start the game engine", "The game engine"]
+    return lines
+
+
+def game_lines(second, name, asked_again=False):
+    lines = ["Welcome to the Game of War", "What is your name?"]
+    if asked_again:
+        lines.append("Please enter your name..")
+    deck = shuffled(new_deck(), second)
+    player, computer = deck[0::2], deck[1::2]
+    lines += [
+        f"{name} deck size: {len(player)}",
+        f"Computer's deck size: {len(computer)}",
+        "Dealing...",
+        f"{name}'s Card: {player[0][1]}",
+        f"Computer's Card: {computer[0][1]}",
+    ]
+    # With 26 cards a side no deck runs out in the first round, so no line
+    # follows a win, a loss or a tie.
+    return lines
+
+
+def transcript(second, name, asked_again=False):
+    """The whole output of a run whose every shuffle reads `second`."""
+    lines = walkthrough_lines(second) + game_lines(second, name, asked_again)
+    return "".join(line + "\n" for line in lines)

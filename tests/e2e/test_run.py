@@ -1,0 +1,88 @@
+"""End-to-end runs of `war` on pipes: the whole transcript, to the byte."""
+
+import os
+import pathlib
+import unittest
+
+import harness
+import model
+
+EXPECTED = pathlib.Path(__file__).parent / "expected"
+
+
+class WholeRun(unittest.TestCase):
+    def test_matches_the_model(self):
+        result = harness.run(b"\nBob\n")
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.stdout.decode(), model.transcript(harness.FROZEN_SECOND, "Bob"))
+
+    def test_matches_the_recorded_transcript(self):
+        # A reviewed transcript, so that a fault shared by the model and the
+        # program still shows.
+        result = harness.run(b"\nBob\n")
+        self.assertEqual(result.stdout, (EXPECTED / "bob.txt").read_bytes())
+
+    def test_several_seconds_match_the_model(self):
+        for date, second in [("1970-01-01 00:00:00", 0), ("2001-09-09 01:46:40", 1000000000),
+                             ("2106-02-07 06:28:16", 2**32)]:  # past 32 bits the seed wraps to 0
+            with self.subTest(date=date):
+                env = harness.frozen_env()
+                result = harness.subprocess.run(
+                    ["faketime", "-f", date, harness.binary()], input=b"\nAda\n", env=env,
+                    capture_output=True, timeout=harness.RUN_TIMEOUT, check=False)
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout.decode(), model.transcript(second, "Ada"))
+
+    def test_arguments_change_nothing(self):
+        plain = harness.run(b"\nBob\n")
+        for args in (["--help"], ["-x", "y", "z"], [""], ["--version"]):
+            with self.subTest(args=args):
+                result = harness.run(b"\nBob\n", args=args)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (plain.returncode, plain.stdout, plain.stderr))
+
+    def test_announced_card_heads_the_shuffled_listing(self):
+        lines = harness.run(b"\nBob\n").stdout.decode().split("\n")
+        second_listing = lines.index("Your cards are:", 1)
+        announced = lines[second_listing + 54]
+        self.assertEqual(announced, "Your card is the " + lines[second_listing + 1])
+        # The five-card deck, before its shuffle, is the next five of that listing.
+        new_deck = lines.index("New Deck: ")
+        self.assertEqual(lines[new_deck + 2:new_deck + 7], lines[second_listing + 2:second_listing + 7])
+
+
+class Input(unittest.TestCase):
+    """How what is typed at the key prompt and the name prompt is taken."""
+
+    def output_for(self, stdin):
+        result = harness.run(stdin)
+        self.assertEqual(result.returncode, 0)
+        return result.stdout.decode()
+
+    def test_names(self):
+        cases = [
+            (b"\nBob\n", "Bob", False),          # Enter at the key prompt, then a name
+            (b"xBob\n", "Bob", False),           # the rest of the key prompt's word is the name
+            (b"x\nAlice\n", "Alice", False),     # one key and Enter: the line break is skipped
+            (b"\n\n\n  Eve Smith\n", "Eve", False),  # blank lines skipped, second word unread
+            (b"", "Player", True),               # end of input at the key prompt
+            (b"\n", "Player", True),             # end of input at the name prompt
+            (b"\n \t \n", "Player", True),       # only white space before the end
+        ]
+        for stdin, name, asked_again in cases:
+            with self.subTest(stdin=stdin):
+                self.assertEqual(self.output_for(stdin),
+                                 model.transcript(harness.FROZEN_SECOND, name, asked_again))
+
+    def test_input_at_end_from_the_start(self):
+        with open(os.devnull, "rb") as empty:
+            result = harness.subprocess.run(harness.frozen([harness.binary()]), stdin=empty,
+                                            capture_output=True, env=harness.frozen_env(),
+                                            timeout=harness.RUN_TIMEOUT, check=False)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stdout.decode(), model.transcript(harness.FROZEN_SECOND, "Player", True))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <numeric>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,13 +25,25 @@ constexpr int kSuitCount = 4;
 // Labels of the jack, queen, king and ace.
 constexpr const char* kFaceRanks[] = {"J", "Q", "K", "A"};
 
-Card cardOfIndex(int index) {
-    Card card;
-    card.value = index % kValuesPerSuit + kLowestValue;
-    card.suit = kSuits[index % kSuitCount];
-    card.rank = card.value <= kHighestNumeral ? Deck::to_string(card.value)
-                                              : kFaceRanks[card.value - kHighestNumeral - 1];
-    return card;
+// The texts of the cards, made once: a run builds several decks.
+struct Labels {
+    std::string ranks[kValuesPerSuit];
+    std::string suits[kSuitCount];
+};
+
+const Labels& labels() {
+    static const Labels made = [] {
+        Labels texts;
+        for (int value = kLowestValue; value < kLowestValue + kValuesPerSuit; ++value) {
+            texts.ranks[value - kLowestValue] =
+                value <= kHighestNumeral ? Deck::to_string(value) : kFaceRanks[value - kHighestNumeral - 1];
+        }
+        for (int suit = 0; suit < kSuitCount; ++suit) {
+            texts.suits[suit] = kSuits[suit];
+        }
+        return texts;
+    }();
+    return made;
 }
 
 }  // namespace
@@ -36,15 +51,23 @@ Card cardOfIndex(int index) {
 Deck::Deck() : Deck(kFullDeck) {}
 
 Deck::Deck(int n) {
+    const Labels& texts = labels();
     for (int i = 0; i < n; ++i) {
-        cards.push_back(cardOfIndex(i));
+        // Built in place: making decks is a fair part of a whole run.
+        Card& card = cards.emplace_back();
+        card.value = i % kValuesPerSuit + kLowestValue;
+        card.rank = texts.ranks[i % kValuesPerSuit];
+        card.suit = texts.suits[i % kSuitCount];
     }
 }
 
 void Deck::outputDeck() const {
     std::cout << "Your cards are:" << std::endl;
+    // Each line goes out in one insertion: most of a run's cost is its output.
+    std::string line;
     for (const Card& card : cards) {
-        std::cout << card.rank << " of " << card.suit << std::endl;
+        line.assign(card.rank).append(" of ").append(card.suit);
+        std::cout << line << std::endl;
     }
     std::cout << std::endl;
 }
@@ -74,9 +97,29 @@ void Deck::shuffle() {
     const auto second = static_cast<std::uint32_t>(std::time(nullptr));
     std::srand(second);  // NOLINT(cert-msc32-c,cert-msc51-cpp): a repeatable order is the point
     const std::size_t size = cards.size();
+    // The swaps are made on positions: from[k] is where the card that ends
+    // at k starts. A card holds two texts and costs far more to move than an
+    // index, so each card then moves once, cycle by cycle.
+    std::vector<std::size_t> from(size);
+    std::iota(from.begin(), from.end(), std::size_t{0});
     for (std::size_t i = 0; i < size; ++i) {
         const auto drawn = static_cast<std::size_t>(std::rand());  // NOLINT(cert-msc30-c,cert-msc50-cpp): see above
-        std::swap(cards[i], cards[drawn % size]);
+        std::swap(from[i], from[drawn % size]);
+    }
+    for (std::size_t start = 0; start < size; ++start) {
+        if (from[start] == start) {
+            continue;  // in place, or its cycle is done
+        }
+        Card first = std::move(cards[start]);
+        std::size_t hole = start;
+        while (from[hole] != start) {
+            const std::size_t next = from[hole];
+            cards[hole] = std::move(cards[next]);
+            from[hole] = hole;
+            hole = next;
+        }
+        cards[hole] = std::move(first);
+        from[hole] = hole;
     }
 }
 

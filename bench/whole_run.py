@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Compares a whole run of `war` with a program that only prints its transcript.
+
+The comparison program is generated from a real transcript: every line written
+with `std::cout << ... << std::endl`, and the same two reads (one character at
+the key prompt, one word at the name prompt). Both run under a frozen clock on
+the same scripted input; the script prints callgrind's total instruction count
+and the peak resident memory of each, and the two ratios war / plain.
+
+usage: bench/whole_run.py WAR_BINARY [--cxx COMPILER]
+"""
+
+import argparse
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+
+FROZEN = ["faketime", "-f", "2026-03-01 12:00:00"]
+INPUT = b"\nBob\n"
+# The reads follow these lines, as in the game.
+KEY_PROMPT = "Press any key to start the game engine"
+NAME_PROMPT = "What is your name?"
+
+
+def cxx_literal(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def plain_program(transcript):
+    body = []
+    for line in transcript.split("\n")[:-1]:
+        body.append(f"    std::cout << {cxx_literal(line)} << std::endl;")
+        if line == KEY_PROMPT:
+            body.append("    std::cin.get();")
+        elif line == NAME_PROMPT:
+            body.append("    std::string name;\n    std::cin >> name;")
+    return "#include <iostream>\n#include <string>\n\nint main() {\n" + "\n".join(body) + "\n}\n"
+
+
+def run(argv, env):
+    return subprocess.run(argv, input=INPUT, capture_output=True, env=env, check=True, timeout=600)
+
+
+def instructions(binary, env):
+    with tempfile.TemporaryDirectory() as out:
+        result = run(FROZEN + ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}/cg", binary], env)
+    return int(re.search(rb"Collected : (\d+)", result.stderr).group(1))
+
+
+def peak_kib(binary, env):
+    result = run(["/usr/bin/time", "-v"] + FROZEN + [binary], env)
+    return int(re.search(rb"Maximum resident set size \(kbytes\): (\d+)", result.stderr).group(1))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("war")
+    parser.add_argument("--cxx", default=os.environ.get("CXX", "c++"))
+    args = parser.parse_args()
+    env = dict(os.environ, TZ="UTC")
+
+    transcript = run(FROZEN + [args.war], env).stdout.decode()
+    with tempfile.TemporaryDirectory() as work:
+        source = pathlib.Path(work, "plain.cpp")
+        source.write_text(plain_program(transcript))
+        plain = str(pathlib.Path(work, "plain"))
+        subprocess.run([args.cxx, "-std=c++17", "-O2", "-o", plain, str(source)], check=True)
+        if run(FROZEN + [plain], env).stdout.decode() != transcript:
+            sys.exit("the comparison program does not print the same transcript")
+
+        war_ins, plain_ins = instructions(args.war, env), instructions(plain, env)
+        war_kib, plain_kib = peak_kib(args.war, env), peak_kib(plain, env)
+
+    print(f"instructions: war {war_ins}, plain {plain_ins}, ratio {war_ins / plain_ins:.4f}")
+    print(f"peak RSS KiB: war {war_kib}, plain {plain_kib}, ratio {war_kib / plain_kib:.4f}")
+
+
+if __name__ == "__main__":
+    main()

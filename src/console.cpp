@@ -15,19 +15,19 @@ void clearConsole() {
 }
 
 int finishOutput() {
-    errno = 0;
     std::cout.flush();
-    // A failed write leaves its mark on the stream or the C buffer under it,
-    // and the retry in fflush reports the reason again.
     const bool flushed = std::fflush(stdout) == 0;
+    // A stream that failed writes nothing more, so errno still holds the
+    // reason from the write that failed, or from this last flush.
     const int reason = errno;
     if (flushed && std::cout.good() && std::ferror(stdout) == 0) {
         return 0;
     }
+    // If standard error fails too, it is too late to tell anyone.
     if (reason != 0) {
-        std::fprintf(stderr, "war: write error: %s\n", std::strerror(reason));
+        (void)std::fprintf(stderr, "war: write error: %s\n", std::strerror(reason));
     } else {
-        std::fprintf(stderr, "war: write error\n");
+        (void)std::fprintf(stderr, "war: write error\n");
     }
     return 1;
 }

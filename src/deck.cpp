@@ -103,7 +103,8 @@ void Deck::shuffle() {
     std::vector<std::size_t> from(size);
     std::iota(from.begin(), from.end(), std::size_t{0});
     for (std::size_t i = 0; i < size; ++i) {
-        const auto drawn = static_cast<std::size_t>(std::rand());  // NOLINT(cert-msc30-c,cert-msc50-cpp): see above
+        const auto drawn =
+            static_cast<std::size_t>(std::rand());  // NOLINT(cert-msc30-c,cert-msc50-cpp): see above
         std::swap(from[i], from[drawn % size]);
     }
     for (std::size_t start = 0; start < size; ++start) {

@@ -125,8 +125,8 @@ TEST(DeckDeal, SeveralCardsKeepTheirOrder) {
         const char* nextCard;
     } cases[] = {
         {52, 5, "2 of spades, 3 of diamonds, 4 of clubs, 5 of hearts, 6 of spades", 47, "7 of diamonds"},
-        {52, 0, "", 52, "2 of spades"},   // nothing asked, nothing changes
-        {52, -3, "", 52, "2 of spades"},  // nor for a negative count
+        {52, 0, "", 52, "2 of spades"},                           // nothing asked, nothing changes
+        {52, -3, "", 52, "2 of spades"},                          // nor for a negative count
         {3, 7, "2 of spades, 3 of diamonds, 4 of clubs", 0, ""},  // at most what the deck holds
     };
     for (const auto& c : cases) {
@@ -195,6 +195,7 @@ TEST(DeckShuffle, SameSecondGivesTheSameOrder) {
 }
 
 // The number of rand() draws shows in where the generator's sequence resumes.
+// NOLINTBEGIN(cert-msc30-c,cert-msc50-cpp,cert-msc32-c,cert-msc51-cpp): the C generator is what is tested
 TEST(DeckShuffle, SeedsFromTheClockAndDrawsOneNumberPerCard) {
     for (int size : {0, 1, 5}) {
         int next = 0;
@@ -211,6 +212,8 @@ TEST(DeckShuffle, SeedsFromTheClockAndDrawsOneNumberPerCard) {
         EXPECT_EQ(next, std::rand()) << "deck of " << size;
     }
 }
+
+// NOLINTEND(cert-msc30-c,cert-msc50-cpp,cert-msc32-c,cert-msc51-cpp)
 
 TEST(DeckShuffle, TinyDecksStayAsTheyWere) {
     for (int size : {0, 1}) {

@@ -1,5 +1,3 @@
-#include "gameEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gameEngine.h"
 #include "test_support.h"
 
 // The engine's one friend: gives the tests its decks and name.
@@ -29,12 +28,14 @@ Deck deckOf(const std::vector<Card>& cards) {
     return deck;
 }
 
+// NOLINTBEGIN(cert-err58-cpp): a test that cannot allocate at start has nothing to report
 const Card kTwoOfHearts = makeCard("2", "hearts", 2);
 const Card kFiveOfClubs = makeCard("5", "clubs", 5);
 const Card kFiveOfSpades = makeCard("5", "spades", 5);
 const Card kNineOfDiamonds = makeCard("9", "diamonds", 9);
 const Card kKingOfSpades = makeCard("K", "spades", 13);
 const Card kAceOfHearts = makeCard("A", "hearts", 14);
+// NOLINTEND(cert-err58-cpp)
 
 TEST(GreetPlayer, ReadsOneWordAsTheName) {
     const struct {
@@ -43,12 +44,12 @@ TEST(GreetPlayer, ReadsOneWordAsTheName) {
         const char* unread;
         bool asksAgain;
     } cases[] = {
-        {"Bob\n", "Bob", "\n", false},                    // the line break stays for the next read
-        {"Bob Smith\n", "Bob", " Smith\n", false},        // a second word stays unread
+        {"Bob\n", "Bob", "\n", false},                      // the line break stays for the next read
+        {"Bob Smith\n", "Bob", " Smith\n", false},          // a second word stays unread
         {"\n\n \t Alice\nrest", "Alice", "\nrest", false},  // blank lines and blanks are skipped
-        {"Zo\xc3\xab", "Zo\xc3\xab", "", false},          // a word may end at end of input
-        {"", "Player", "", true},                          // end of input: asked once more, then a default
-        {" \n\t\n", "Player", "", true},                   // nothing but white space before the end
+        {"Zo\xc3\xab", "Zo\xc3\xab", "", false},            // a word may end at end of input
+        {"", "Player", "", true},                           // end of input: asked once more, then a default
+        {" \n\t\n", "Player", "", true},                    // nothing but white space before the end
     };
     for (const auto& c : cases) {
         ConsoleCapture console(c.input);
@@ -112,18 +113,42 @@ struct RoundCase {
 
 TEST(PlayRound, MovesTheCardsByValue) {
     const RoundCase cases[] = {
-        {"player wins", {kKingOfSpades, kTwoOfHearts}, {kNineOfDiamonds, kFiveOfClubs}, "",
-         "2 of hearts, K of spades, 9 of diamonds", "5 of clubs"},
-        {"computer wins", {kTwoOfHearts, kKingOfSpades}, {kAceOfHearts}, "", "K of spades",
+        {"player wins",
+         {kKingOfSpades, kTwoOfHearts},
+         {kNineOfDiamonds, kFiveOfClubs},
+         "",
+         "2 of hearts, K of spades, 9 of diamonds",
+         "5 of clubs"},
+        {"computer wins",
+         {kTwoOfHearts, kKingOfSpades},
+         {kAceOfHearts},
+         "",
+         "K of spades",
          "2 of hearts, A of hearts"},
-        {"tie, cards left on both sides", {kFiveOfClubs, kKingOfSpades}, {kFiveOfSpades, kAceOfHearts}, "",
-         "K of spades", "A of hearts"},
-        {"tie empties the player's deck", {kFiveOfClubs}, {kFiveOfSpades, kAceOfHearts},
-         "The computer won the war\n", "", "A of hearts"},
-        {"tie empties the computer's deck", {kFiveOfClubs, kKingOfSpades}, {kFiveOfSpades},
-         "The player won the war\n", "K of spades", ""},
-        {"tie empties both decks: the computer is named", {kFiveOfClubs}, {kFiveOfSpades},
-         "The computer won the war\n", "", ""},
+        {"tie, cards left on both sides",
+         {kFiveOfClubs, kKingOfSpades},
+         {kFiveOfSpades, kAceOfHearts},
+         "",
+         "K of spades",
+         "A of hearts"},
+        {"tie empties the player's deck",
+         {kFiveOfClubs},
+         {kFiveOfSpades, kAceOfHearts},
+         "The computer won the war\n",
+         "",
+         "A of hearts"},
+        {"tie empties the computer's deck",
+         {kFiveOfClubs, kKingOfSpades},
+         {kFiveOfSpades},
+         "The player won the war\n",
+         "K of spades",
+         ""},
+        {"tie empties both decks: the computer is named",
+         {kFiveOfClubs},
+         {kFiveOfSpades},
+         "The computer won the war\n",
+         "",
+         ""},
     };
     for (const RoundCase& c : cases) {
         ConsoleCapture console;
@@ -181,12 +206,27 @@ TEST(CheckWinner, DecidesOnlyWhenASideIsOut) {
         {"player out", {}, {kAceOfHearts}, "x\n", true, "The computer won\n", "x\n"},
         {"both out: the computer is named", {}, {}, "x\n", true, "The computer won\n", "x\n"},
         {"computer out", {kAceOfHearts}, {}, "x\n", true, "The player won\n", "x\n"},
-        {"both hold cards: one character read", {kTwoOfHearts}, {kAceOfHearts}, "ab\n", false,
-         "Press enter to go to the next round.\n", "b\n"},
-        {"a left-over line break is that character", {kTwoOfHearts}, {kAceOfHearts}, "\n\n", false,
-         "Press enter to go to the next round.\n", "\n"},
-        {"end of input does not wait", {kTwoOfHearts}, {kAceOfHearts}, "", false,
-         "Press enter to go to the next round.\n", ""},
+        {"both hold cards: one character read",
+         {kTwoOfHearts},
+         {kAceOfHearts},
+         "ab\n",
+         false,
+         "Press enter to go to the next round.\n",
+         "b\n"},
+        {"a left-over line break is that character",
+         {kTwoOfHearts},
+         {kAceOfHearts},
+         "\n\n",
+         false,
+         "Press enter to go to the next round.\n",
+         "\n"},
+        {"end of input does not wait",
+         {kTwoOfHearts},
+         {kAceOfHearts},
+         "",
+         false,
+         "Press enter to go to the next round.\n",
+         ""},
     };
     for (const auto& c : cases) {
         ConsoleCapture console(c.input);
@@ -211,11 +251,11 @@ TEST(OfferReplay, AsksUntilAnAnswerIsYesOrNo) {
         {"Y\n", true, 1, false, "\n"},
         {"y", true, 1, false, ""},
         {"n\n", false, 1, true, "\n"},
-        {"  N extra", false, 1, true, " extra"},  // leading blanks skipped, the rest left
+        {"  N extra", false, 1, true, " extra"},    // leading blanks skipped, the rest left
         {"yes\nno\nq\nN\n", false, 4, true, "\n"},  // whole words only: longer words are asked again
         {"maybe\ny\n", true, 2, false, "\n"},
-        {"", false, 1, true, ""},         // end of input is a no
-        {"nope\n", false, 2, true, ""},   // and so is end of input after a wrong answer
+        {"", false, 1, true, ""},        // end of input is a no
+        {"nope\n", false, 2, true, ""},  // and so is end of input after a wrong answer
     };
     for (const auto& c : cases) {
         ConsoleCapture console(c.input);

@@ -34,7 +34,9 @@ public:
 
     std::string output() const { return output_.str(); }
     // What the code under test left unread.
-    std::string unread() { return {std::istreambuf_iterator<char>(input_), std::istreambuf_iterator<char>()}; }
+    std::string unread() {
+        return {std::istreambuf_iterator<char>(input_), std::istreambuf_iterator<char>()};
+    }
 
 private:
     std::istringstream input_;

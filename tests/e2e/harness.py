@@ -25,9 +25,11 @@ def binary():
 
 def frozen_env():
     env = dict(os.environ, TZ="UTC")
-    # GCC's AddressSanitizer wants to be first among preloaded libraries;
-    # faketime must be too. Only the order check is turned off.
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    # For sanitizer builds under faketime: GCC's AddressSanitizer wants to be
+    # the first preloaded library, and its allocator must not read the clock,
+    # which faketime's clock would answer by allocating (a deadlock).
+    asan = [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0", "allocator_release_to_os_interval_ms=-1"]
+    env["ASAN_OPTIONS"] = ":".join(filter(None, asan))
     return env
 
 
@@ -35,12 +37,22 @@ def frozen(argv):
     return ["faketime", "-f", FROZEN_DATE] + argv
 
 
-def run(stdin=b"", args=(), **kwargs):
-    """Runs war with `stdin` as its whole input; bytes in, CompletedProcess out."""
+def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, **kwargs):
+    """Runs war, under a frozen clock unless `argv` is given, with `data` as its
+    whole input (or with another `stdin`); returns a CompletedProcess."""
+    argv = argv or frozen([binary(), *args])
     kwargs.setdefault("stdout", subprocess.PIPE)
     kwargs.setdefault("stderr", subprocess.PIPE)
-    return subprocess.run(frozen([binary(), *args]), input=stdin, env=frozen_env(),
-                          timeout=RUN_TIMEOUT, check=False, **kwargs)
+    kwargs.setdefault("env", frozen_env())
+    # faketime runs the program as its child: on a hang the whole group goes.
+    with subprocess.Popen(argv, stdin=stdin, start_new_session=True, **kwargs) as process:
+        try:
+            out, err = process.communicate(data if stdin == subprocess.PIPE else None, timeout=RUN_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.communicate()
+            raise AssertionError(f"{argv} did not finish in {RUN_TIMEOUT} s") from None
+    return subprocess.CompletedProcess(argv, process.returncode, out, err)
 
 
 class Terminal:
@@ -79,9 +91,19 @@ class Terminal:
         """True when the program is alive, asleep, and prints nothing more."""
         if self._read(settle) or self.process.poll() is not None:
             return False
-        with open(f"/proc/{self.process.pid}/stat", encoding="ascii") as stat:
+        with open(f"/proc/{self._program()}/stat", encoding="ascii") as stat:
             state = stat.read().rsplit(")", 1)[1].split()[0]
         return state == "S"
+
+    def _program(self):
+        # faketime runs the program as its child; the program is the last in line.
+        pid = self.process.pid
+        while True:
+            with open(f"/proc/{pid}/task/{pid}/children", encoding="ascii") as children:
+                below = children.read().split()
+            if not below:
+                return pid
+            pid = int(below[0])
 
     def type(self, data):
         os.write(self.master, data)

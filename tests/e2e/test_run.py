@@ -1,6 +1,5 @@
 """End-to-end runs of `war` on pipes: the whole transcript, to the byte."""
 
-import os
 import pathlib
 import unittest
 
@@ -27,10 +26,7 @@ class WholeRun(unittest.TestCase):
         for date, second in [("1970-01-01 00:00:00", 0), ("2001-09-09 01:46:40", 1000000000),
                              ("2106-02-07 06:28:16", 2**32)]:  # past 32 bits the seed wraps to 0
             with self.subTest(date=date):
-                env = harness.frozen_env()
-                result = harness.subprocess.run(
-                    ["faketime", "-f", date, harness.binary()], input=b"\nAda\n", env=env,
-                    capture_output=True, timeout=harness.RUN_TIMEOUT, check=False)
+                result = harness.run(b"\nAda\n", argv=["faketime", "-f", date, harness.binary()])
                 self.assertEqual(result.returncode, 0)
                 self.assertEqual(result.stdout.decode(), model.transcript(second, "Ada"))
 
@@ -76,10 +72,7 @@ class Input(unittest.TestCase):
                                  model.transcript(harness.FROZEN_SECOND, name, asked_again))
 
     def test_input_at_end_from_the_start(self):
-        with open(os.devnull, "rb") as empty:
-            result = harness.subprocess.run(harness.frozen([harness.binary()]), stdin=empty,
-                                            capture_output=True, env=harness.frozen_env(),
-                                            timeout=harness.RUN_TIMEOUT, check=False)
+        result = harness.run(stdin=harness.subprocess.DEVNULL)
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stdout.decode(), model.transcript(harness.FROZEN_SECOND, "Player", True))
 

@@ -1,0 +1,13 @@
+// libFuzzer entry: every input is typed at a whole game.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "play_game.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    playGame(std::string(reinterpret_cast<const char*>(data),
+                         size));  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    return 0;
+}

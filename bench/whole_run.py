@@ -14,6 +14,7 @@ import argparse
 import os
 import pathlib
 import re
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -50,9 +51,13 @@ def instructions(binary, env):
     return int(re.search(rb"Collected : (\d+)", result.stderr).group(1))
 
 
-def peak_kib(binary, env):
-    result = run(["/usr/bin/time", "-v"] + FROZEN + [binary], env)
-    return int(re.search(rb"Maximum resident set size \(kbytes\): (\d+)", result.stderr).group(1))
+def peak_kib(binary, env, runs=9):
+    """The median peak, since the resident size of a run varies by a few pages."""
+    peaks = []
+    for _ in range(runs):
+        result = run(["/usr/bin/time", "-v"] + FROZEN + [binary], env)
+        peaks.append(int(re.search(rb"Maximum resident set size \(kbytes\): (\d+)", result.stderr).group(1)))
+    return statistics.median(peaks)
 
 
 def main():
@@ -75,7 +80,7 @@ def main():
         war_kib, plain_kib = peak_kib(args.war, env), peak_kib(plain, env)
 
     print(f"instructions: war {war_ins}, plain {plain_ins}, ratio {war_ins / plain_ins:.4f}")
-    print(f"peak RSS KiB: war {war_kib}, plain {plain_kib}, ratio {war_kib / plain_kib:.4f}")
+    print(f"peak RSS KiB (median of 9 runs): war {war_kib}, plain {plain_kib}, ratio {war_kib / plain_kib:.4f}")
 
 
 if __name__ == "__main__":

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 void clearConsole() {
     // Cursor home, then erase the display; a pipe or file gets none of it.
@@ -15,19 +15,21 @@ void clearConsole() {
 }
 
 int finishOutput() {
+    // Every write and flush goes through std::cout, so its state tells
+    // whether some output was lost.
     std::cout.flush();
-    const bool flushed = std::fflush(stdout) == 0;
-    // A stream that failed writes nothing more, so errno still holds the
-    // reason from the write that failed, or from this last flush.
-    const int reason = errno;
-    if (flushed && std::cout.good() && std::ferror(stdout) == 0) {
+    if (std::cout.good()) {
         return 0;
     }
-    // If standard error fails too, it is too late to tell anyone.
+    // A failed stream writes nothing more, so errno still holds the reason
+    // from the write that failed.
+    const int reason = errno;
+    std::string message = "war: write error";
     if (reason != 0) {
-        (void)std::fprintf(stderr, "war: write error: %s\n", std::strerror(reason));
-    } else {
-        (void)std::fprintf(stderr, "war: write error\n");
+        message.append(": ").append(std::strerror(reason));
     }
+    message += '\n';
+    // If standard error fails too, it is too late to tell anyone.
+    (void)!write(STDERR_FILENO, message.data(), message.size());
     return 1;
 }

@@ -1,11 +1,14 @@
 #include "deck.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,10 +23,15 @@ constexpr int kLowestValue = 2;
 // Highest value whose label is its digits; 11 to 14 are lettered.
 constexpr int kHighestNumeral = 10;
 // Suits, in the order that the creation index cycles through them.
-constexpr const char* kSuits[] = {"spades", "diamonds", "clubs", "hearts"};
+constexpr std::string_view kSuits[] = {"spades", "diamonds", "clubs", "hearts"};
 constexpr int kSuitCount = 4;
 // Labels of the jack, queen, king and ace.
-constexpr const char* kFaceRanks[] = {"J", "Q", "K", "A"};
+constexpr std::string_view kFaceRanks[] = {"J", "Q", "K", "A"};
+
+// Between the rank and the suit in a card's printed form.
+constexpr std::string_view kOf = " of ";
+// Room for the printed form of any card of a standard deck, "10 of diamonds" the longest.
+constexpr std::size_t kLineRoom = 32;
 
 // The texts of the cards, made once: a run builds several decks.
 struct Labels {
@@ -35,8 +43,11 @@ const Labels& labels() {
     static const Labels made = [] {
         Labels texts;
         for (int value = kLowestValue; value < kLowestValue + kValuesPerSuit; ++value) {
-            texts.ranks[value - kLowestValue] =
-                value <= kHighestNumeral ? Deck::to_string(value) : kFaceRanks[value - kHighestNumeral - 1];
+            if (value <= kHighestNumeral) {
+                texts.ranks[value - kLowestValue] = Deck::to_string(value);
+            } else {
+                texts.ranks[value - kLowestValue] = kFaceRanks[value - kHighestNumeral - 1];
+            }
         }
         for (int suit = 0; suit < kSuitCount; ++suit) {
             texts.suits[suit] = kSuits[suit];
@@ -50,24 +61,35 @@ const Labels& labels() {
 
 Deck::Deck() : Deck(kFullDeck) {}
 
-Deck::Deck(int n) {
+Deck::Deck(int n) : cards(static_cast<std::size_t>(std::max(n, 0))) {
+    // Filled in place: making decks is a fair part of a whole run.
     const Labels& texts = labels();
-    for (int i = 0; i < n; ++i) {
-        // Built in place: making decks is a fair part of a whole run.
-        Card& card = cards.emplace_back();
-        card.value = i % kValuesPerSuit + kLowestValue;
-        card.rank = texts.ranks[i % kValuesPerSuit];
-        card.suit = texts.suits[i % kSuitCount];
+    int index = 0;
+    for (Card& card : cards) {
+        card.value = index % kValuesPerSuit + kLowestValue;
+        card.rank = texts.ranks[index % kValuesPerSuit];
+        card.suit = texts.suits[index % kSuitCount];
+        ++index;
     }
 }
 
 void Deck::outputDeck() const {
     std::cout << "Your cards are:" << std::endl;
-    // Each line goes out in one insertion: most of a run's cost is its output.
-    std::string line;
+    // Each line is put together in place and written at once: listing decks
+    // is most of what a run does.
+    std::array<char, kLineRoom> line{};
     for (const Card& card : cards) {
-        line.assign(card.rank).append(" of ").append(card.suit);
-        std::cout << line << std::endl;
+        const std::size_t length = card.rank.size() + kOf.size() + card.suit.size();
+        if (length <= line.size()) {
+            using Text = std::char_traits<char>;
+            Text::copy(line.data(), card.rank.data(), card.rank.size());
+            Text::copy(line.data() + card.rank.size(), kOf.data(), kOf.size());
+            Text::copy(line.data() + card.rank.size() + kOf.size(), card.suit.data(), card.suit.size());
+            std::cout << std::string_view(line.data(), length);
+        } else {
+            std::cout << card.rank << kOf << card.suit;  // only a card made with long texts
+        }
+        std::cout << std::endl;
     }
     std::cout << std::endl;
 }
@@ -100,8 +122,11 @@ void Deck::shuffle() {
     // The swaps are made on positions: from[k] is where the card that ends
     // at k starts. A card holds two texts and costs far more to move than an
     // index, so each card then moves once, cycle by cycle.
-    std::vector<std::size_t> from(size);
-    std::iota(from.begin(), from.end(), std::size_t{0});
+    std::vector<std::size_t> from;
+    from.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        from.push_back(i);
+    }
     for (std::size_t i = 0; i < size; ++i) {
         const auto drawn =
             static_cast<std::size_t>(std::rand());  // NOLINT(cert-msc30-c,cert-msc50-cpp): see above

@@ -50,8 +50,8 @@ void GameEngine::playRound() {
     if (playerDeck.getSize() == 0 || computerDeck.getSize() == 0) {
         return;
     }
-    std::cout << playerName << " deck size: " << playerDeck.getSize() << std::endl;
-    std::cout << "Computer's deck size: " << computerDeck.getSize() << std::endl;
+    std::cout << playerName << " deck size: " << Deck::to_string(playerDeck.getSize()) << std::endl;
+    std::cout << "Computer's deck size: " << Deck::to_string(computerDeck.getSize()) << std::endl;
     std::cout << "Dealing..." << std::endl;
     Card playerCard = playerDeck.dealCard();
     Card computerCard = computerDeck.dealCard();

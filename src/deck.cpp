@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
-#include <numeric>
 #include <string>
 #include <string_view>
 #include <utility>

@@ -1,5 +1,6 @@
 #include "gameEngine.h"
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -26,8 +27,11 @@ void GameEngine::greetPlayer() {
     std::string name = readWord();
     if (name.empty()) {
         std::cout << "Please enter your name.." << std::endl;
-        // A real second read: it waits at a terminal and ends at once on a pipe.
+        // The stream and the C stdin under it both remember the end of input;
+        // forgetting it makes the second read real: at a terminal it waits for
+        // the player, on a pipe or a file it ends at once.
         std::cin.clear();
+        std::clearerr(stdin);
         name = readWord();
     }
     // Asking a third time could only repeat the same end of input.

@@ -44,6 +44,19 @@ class Game(unittest.TestCase):
         self.assertNotIn(CLEAR, term.text())
 
 
+    def test_end_of_input_at_the_name_prompt_asks_once_more(self):
+        term = quiet_terminal(harness.Terminal(harness.frozen([harness.binary()])))
+        term.wait_for("Press any key to start the game engine\n")
+        term.type(b"\n")
+        term.wait_for("What is your name?\n")
+        term.type(b"\x04")  # end of input, as Ctrl-D at the start of a line
+        term.wait_for("Please enter your name..\n")
+        self.assertTrue(term.waits_for_input())
+        term.type(b"Ann\n")
+        self.assertEqual(term.finish(), 0)
+        self.assertEqual(term.text(), model.transcript(harness.FROZEN_SECOND, "Ann", asked_again=True))
+
+
 class Replay(unittest.TestCase):
     def driver(self):
         return os.environ["WAR_REPLAY_DRIVER"]

@@ -62,21 +62,22 @@ TEST(DeckCreation, FullDeckHoldsFiftyTwoDistinctCards) {
 TEST(DeckCreation, CountedDeckTakesTheFirstCardsOfTheOrder) {
     const struct {
         int count;
-        int size;
-        const char* firstCards;
+        const char* cards;
     } cases[] = {
-        {-1, 0, ""},  // a negative count gives an empty deck
-        {0, 0, ""},
-        {5, 5, "2 of spades, 3 of diamonds, 4 of clubs, 5 of hearts, 6 of spades"},
-        {54, 54, "2 of spades, 3 of diamonds"},  // past 52 the order starts again
+        {-1, ""},  // a negative count gives an empty deck
+        {0, ""},
+        {5, "2 of spades, 3 of diamonds, 4 of clubs, 5 of hearts, 6 of spades"},
     };
     for (const auto& c : cases) {
-        Deck deck(c.count);
-        EXPECT_EQ(deck.getSize(), c.size) << "Deck(" << c.count << ")";
-        EXPECT_EQ(describe(deck.dealCard(5)).rfind(c.firstCards, 0), 0U) << "Deck(" << c.count << ")";
+        EXPECT_EQ(describe(Deck(c.count)), c.cards) << "Deck(" << c.count << ")";
     }
+}
+
+TEST(DeckCreation, PastFiftyTwoTheOrderStartsAgain) {
     Deck longer(54);
-    longer.dealCard(52);
+    EXPECT_EQ(longer.getSize(), 54);
+    const std::string first52 = describe(longer.dealCard(52));
+    EXPECT_EQ(first52, describe(Deck()));
     EXPECT_EQ(describe(longer), "2 of spades, 3 of diamonds");
 }
 

@@ -91,9 +91,14 @@ class Terminal:
         """True when the program is alive, asleep, and prints nothing more."""
         if self._read(settle) or self.process.poll() is not None:
             return False
-        with open(f"/proc/{self._program()}/stat", encoding="ascii") as stat:
-            state = stat.read().rsplit(")", 1)[1].split()[0]
-        return state == "S"
+        # A slow machine may still be on its way to the read: give it time.
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            with open(f"/proc/{self._program()}/stat", encoding="ascii") as stat:
+                if stat.read().rsplit(")", 1)[1].split()[0] == "S":
+                    return True
+            time.sleep(0.05)
+        return False
 
     def _program(self):
         # faketime runs the program as its child; the program is the last in line.

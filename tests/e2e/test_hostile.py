@@ -55,13 +55,21 @@ class HostileInput(unittest.TestCase):
 
 class OutputThatGoesAway(unittest.TestCase):
     def test_a_reader_that_stops_ends_the_run(self):
-        # As in `war | head -c 10`: the reader takes ten bytes and goes away.
-        process = subprocess.Popen([harness.binary()], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+        # As in `war | head -c 10`: the reader takes ten bytes and goes away
+        # while the program waits at the key prompt, so its next line meets a
+        # closed pipe.
+        process = subprocess.Popen([harness.binary()], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
-        self.assertEqual(process.stdout.read(10), b"Your cards")
-        process.stdout.close()
-        self.assertIn(process.wait(timeout=harness.RUN_TIMEOUT), (-signal.SIGPIPE, 1))
-        process.stderr.close()
+        try:
+            self.assertEqual(process.stdout.read(10), b"Your cards")
+            process.stdout.close()
+            process.stdin.write(b"\nBob\n")
+            process.stdin.close()
+            self.assertEqual(process.wait(timeout=harness.RUN_TIMEOUT), -signal.SIGPIPE)
+        finally:
+            process.kill()
+            process.wait()
+            process.stderr.close()
 
     def test_lost_output_is_a_failure(self):
         def ignore_sigpipe():

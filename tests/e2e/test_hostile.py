@@ -9,7 +9,8 @@ import unittest
 import harness
 import model
 
-WALKTHROUGH = "".join(line + "\n" for line in model.walkthrough_lines(harness.FROZEN_SECOND)).encode()
+# White space as the C library's isspace sees it in the "C" locale.
+WHITE_SPACE = b" \t\n\v\f\r"
 
 
 class HostileInput(unittest.TestCase):
@@ -33,10 +34,10 @@ class HostileInput(unittest.TestCase):
     def test_random_bytes_with_nuls(self):
         noise = random.Random(20260301).randbytes(64 * 1024)
         self.assertIn(b"\0", noise)
-        result = harness.run(noise)
-        self.assertEqual(result.returncode, 0)
-        self.assertTrue(result.stdout.startswith(WALKTHROUGH))
-        self.assertIn(b"Computer's Card: ", result.stdout)
+        # The key prompt takes the first byte; the name is the next word.
+        rest = noise[1:].lstrip(WHITE_SPACE)
+        end = next((i for i, byte in enumerate(rest) if byte in WHITE_SPACE), len(rest))
+        self.assert_run(harness.run(noise), rest[:end])
 
     def test_input_at_end_from_the_start(self):
         result = harness.run(stdin=subprocess.DEVNULL)

@@ -71,11 +71,6 @@ class Input(unittest.TestCase):
                 self.assertEqual(self.output_for(stdin),
                                  model.transcript(harness.FROZEN_SECOND, name, asked_again))
 
-    def test_input_at_end_from_the_start(self):
-        result = harness.run(stdin=harness.subprocess.DEVNULL)
-        self.assertEqual(result.returncode, 0)
-        self.assertEqual(result.stdout.decode(), model.transcript(harness.FROZEN_SECOND, "Player", True))
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -7,7 +7,7 @@ the key prompt, one word at the name prompt). Both run under a frozen clock on
 the same scripted input; the script prints callgrind's total instruction count
 and the peak resident memory of each, and the two ratios war / plain.
 
-usage: bench/whole_run.py WAR_BINARY [--cxx COMPILER]
+usage: bench/whole_run.py WAR_BINARY [--cxx COMPILER] [--date "YYYY-MM-DD HH:MM:SS"]
 """
 
 import argparse
@@ -19,7 +19,6 @@ import subprocess
 import sys
 import tempfile
 
-FROZEN = ["faketime", "-f", "2026-03-01 12:00:00"]
 INPUT = b"\nBob\n"
 # The reads follow these lines, as in the game.
 KEY_PROMPT = "Press any key to start the game engine"
@@ -39,6 +38,9 @@ def plain_program(transcript):
         elif line == NAME_PROMPT:
             body.append("    std::string name;\n    std::cin >> name;")
     return "#include <iostream>\n#include <string>\n\nint main() {\n" + "\n".join(body) + "\n}\n"
+
+
+FROZEN = []  # set from --date in main()
 
 
 def run(argv, env):
@@ -64,7 +66,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("war")
     parser.add_argument("--cxx", default=os.environ.get("CXX", "c++"))
+    parser.add_argument("--date", default="2026-03-01 12:00:00", help="the frozen clock (UTC)")
     args = parser.parse_args()
+    FROZEN[:] = ["faketime", "-f", args.date]
     env = dict(os.environ, TZ="UTC")
 
     transcript = run(FROZEN + [args.war], env).stdout.decode()

@@ -27,6 +27,7 @@ private:
     // Lets the tests set up decks without widening the program's interface.
     friend struct GameEngineTestPeer;
 
+    // Empty until dealt, so that the deal gives each side exactly 26 cards.
     Deck playerDeck{0};
     Deck computerDeck{0};
     std::string playerName;

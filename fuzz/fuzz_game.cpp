@@ -7,7 +7,6 @@
 #include "play_game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    playGame(std::string(reinterpret_cast<const char*>(data),
-                         size));  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    playGame(std::string(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -10,11 +10,9 @@
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        std::ifstream file(argv[i],
-                           std::ios::binary);  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+        std::ifstream file(argv[i], std::ios::binary);
         if (!file) {
-            std::cerr << "cannot read " << argv[i]
-                      << '\n';  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+            std::cerr << "cannot read " << argv[i] << '\n';
             return 1;
         }
         playGame(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));

@@ -98,6 +98,16 @@ TEST(DeckOutput, ListsEveryCardUnderTheHeadingThenAnEmptyLine) {
     }
 }
 
+TEST(DeckOutput, CardsWithLongTextsArePrintedWhole) {
+    // Longer than any card of a standard deck, past the room kept for one line.
+    const std::string suit(40, 's');
+    Deck deck(0);
+    deck.addCard(makeCard("Q", suit, 12));
+    ConsoleCapture console;
+    deck.outputDeck();
+    EXPECT_EQ(console.output(), "Your cards are:\nQ of " + suit + "\n\n");
+}
+
 TEST(DeckDeal, OneCardComesFromTheTop) {
     Deck deck;
     const Card card = deck.dealCard();

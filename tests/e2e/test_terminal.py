@@ -74,8 +74,7 @@ class Replay(unittest.TestCase):
         self.assertEqual(term.text(), (CLEAR + QUESTION + "\n") * 2 + "Goodbye!\ndone\n")
 
     def test_no_clear_when_output_is_not_a_terminal(self):
-        result = harness.subprocess.run([self.driver()], input=b"maybe\nyes\nY\n", capture_output=True,
-                                        timeout=harness.RUN_TIMEOUT, check=False)
+        result = harness.run(b"maybe\nyes\nY\n", argv=[self.driver()])
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stdout.decode(), (QUESTION + "\n") * 3 + "again\n")
 

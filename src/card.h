@@ -4,12 +4,18 @@
 // Card: a plain value; a default card has empty texts and value 0, never an
 // indeterminate one.
 
+#include <ostream>
 #include <string>
 
 struct Card {
-    std::string rank;  // "2" to "10", "J", "Q", "K" or "A"
-    std::string suit;  // "spades", "diamonds", "clubs" or "hearts"
-    int value = 0;     // strength in play: 2 to 14, ace high
+    std::string rank;  ///< "2" to "10", "J", "Q", "K" or "A"
+    std::string suit;  ///< "spades", "diamonds", "clubs" or "hearts"
+    int value = 0;     ///< strength in play: 2 to 14, ace high
 };
+
+/// Writes the card's printed form, the only one there is: "10 of spades".
+inline std::ostream& operator<<(std::ostream& out, const Card& card) {
+    return out << card.rank << " of " << card.suit;
+}
 
 #endif

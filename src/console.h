@@ -1,14 +1,38 @@
 #ifndef WAR_CONSOLE_H
 #define WAR_CONSOLE_H
 
-// Console helpers: escape sequences reach only a terminal, and a failed write
-// to standard output never ends as a success.
+// ConsoleOutput: while it lives, a write to standard output that fails is
+// remembered with its own reason, and finish() never reports such a run as a
+// success. Beside it, the console's other habit: escape sequences reach only
+// a terminal that understands them.
 
-// Clears the screen when standard output is a terminal; writes nothing otherwise.
+#include <memory>
+#include <streambuf>
+
+/// Answers whether standard output is a terminal that takes escape sequences.
+/// Tests that capture the console put their own answer here.
+extern bool (*outputIsTerminal)();
+
+/// Clears the screen when standard output is such a terminal; writes nothing otherwise.
 void clearConsole();
 
-// Flushes standard output and returns the exit status: 0, or 1 after telling
-// standard error that some output was lost.
-int finishOutput();
+class ConsoleOutput {
+public:
+    /// Gives std::cout a buffer that writes straight to standard output.
+    ConsoleOutput();
+    /// Flushes, and gives std::cout back the buffer it had.
+    ~ConsoleOutput();
+    ConsoleOutput(const ConsoleOutput&) = delete;
+    ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+
+    /// Flushes standard output and returns the exit status: 0, or 1 after
+    /// telling standard error why some output was lost.
+    int finish();
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> watch_;  ///< std::cout's buffer while the guard lives
+    std::streambuf* own_;           ///< the one std::cout had before
+};
 
 #endif

@@ -1,37 +1,15 @@
-#include <iostream>
-
 #include "console.h"
-#include "deck.h"
 #include "gameEngine.h"
-
-namespace {
-// Cards dealt from the walkthrough deck into a deck of their own.
-constexpr int kNewDeckSize = 5;
-}  // namespace
+#include "walkthrough.h"
 
 int main() {
-    Deck deck;
-    deck.outputDeck();
-    deck.shuffle();
-    deck.outputDeck();
-
-    const Card card = deck.dealCard();
-    std::cout << "Your card is the " << card.rank << " of " << card.suit << std::endl << std::endl;
-
-    Deck fiveCards = deck.dealCard(kNewDeckSize);
-    std::cout << "New Deck: " << std::endl;
-    fiveCards.outputDeck();
-    fiveCards.shuffle();
-    fiveCards.outputDeck();
-
-    std::cout << "Press any key to start the game engine" << std::endl;
-    std::cin.get();  // at end of input this returns at once and the run goes on
-    std::cout << "The game engine" << std::endl;
+    ConsoleOutput output;
+    walkThroughTheDeck();
 
     GameEngine engine;
     engine.greetPlayer();
     engine.dealDecks();
     engine.playRound();
 
-    return finishOutput();
+    return output.finish();
 }

@@ -95,8 +95,7 @@ TEST(DealDecks, GivesEachSideHalfOfOneShuffledDeck) {
     for (Deck* side : {&player, &computer}) {
         Deck copy = *side;
         while (copy.getSize() > 0) {
-            const Card card = copy.dealCard();
-            distinct.insert(card.rank + " of " + card.suit);
+            distinct.insert(text(copy.dealCard()));
         }
     }
     EXPECT_EQ(distinct.size(), 52U);

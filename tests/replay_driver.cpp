@@ -7,7 +7,8 @@
 #include "gameEngine.h"
 
 int main() {
+    ConsoleOutput output;
     GameEngine engine;
     std::cout << (engine.offerReplay() ? "again" : "done") << std::endl;
-    return finishOutput();
+    return output.finish();
 }

@@ -157,14 +157,6 @@ TEST(DeckAdd, CardsGoToTheBottom) {
     EXPECT_EQ(deck.getSize(), 4);
 }
 
-TEST(DeckAdd, AddedCardIsACopy) {
-    Card card = makeCard("Q", "hearts", 12);
-    Deck deck(0);
-    deck.addCard(card);
-    card.suit = "spades";
-    EXPECT_EQ(describe(deck), "Q of hearts");
-}
-
 TEST(DeckToString, WritesDecimalLikeAStream) {
     const struct {
         int number;

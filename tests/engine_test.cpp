@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
-#include <set>
+#include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gameEngine.h"
@@ -63,42 +65,47 @@ TEST(GreetPlayer, ReadsOneWordAsTheName) {
     }
 }
 
-TEST(DealDecks, GivesEachSideHalfOfOneShuffledDeck) {
+// The order of a new deck after a shuffle at `second`, by position in
+// creation order, drawn from the C library's generator as a shuffle draws.
+// NOLINTBEGIN(cert-msc30-c,cert-msc50-cpp,cert-msc32-c,cert-msc51-cpp): the C generator is the reference
+std::vector<int> shuffledPositions(std::time_t second) {
+    std::vector<int> positions(52);
+    std::iota(positions.begin(), positions.end(), 0);
+    std::srand(static_cast<unsigned>(second));
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        std::swap(positions[i], positions[static_cast<std::size_t>(std::rand()) % positions.size()]);
+    }
+    return positions;
+}
+// NOLINTEND(cert-msc30-c,cert-msc50-cpp,cert-msc32-c,cert-msc51-cpp)
+
+TEST(DealDecks, GivesEachSideAlternateCardsOfOneShuffledDeck) {
     GameEngine engine;
-    Deck reference;
     std::string output;
-    withinOneSecond([&] {
+    const std::time_t second = withinOneSecond([&] {
         engine = GameEngine();
-        reference = Deck();
         ConsoleCapture console;
         engine.dealDecks();
-        reference.shuffle();
         output = console.output();
     });
     EXPECT_EQ(output, "");  // no "Deck not shared equally"
-    Deck& player = Peer::player(engine);
-    Deck& computer = Peer::computer(engine);
-    ASSERT_EQ(player.getSize(), 26);
-    ASSERT_EQ(computer.getSize(), 26);
 
-    // Alternate cards of the same second's shuffle, the player's first.
-    Deck expectedPlayer(0);
-    Deck expectedComputer(0);
-    while (reference.getSize() > 0) {
-        expectedPlayer.addCard(reference.dealCard());
-        expectedComputer.addCard(reference.dealCard());
+    // The player holds cards 0, 2, 4, ... of the shuffled deck, the computer 1, 3, 5, ...
+    const std::vector<int> shuffled = shuffledPositions(second);
+    std::vector<std::string> created;
+    for (Deck fresh; fresh.getSize() > 0;) {
+        created.push_back(text(fresh.dealCard()));
     }
-    EXPECT_EQ(describe(player), describe(expectedPlayer));
-    EXPECT_EQ(describe(computer), describe(expectedComputer));
-
-    std::set<std::string> distinct;
-    for (Deck* side : {&player, &computer}) {
-        Deck copy = *side;
-        while (copy.getSize() > 0) {
-            distinct.insert(text(copy.dealCard()));
-        }
+    std::string player;
+    std::string computer;
+    for (std::size_t i = 0; i < shuffled.size(); ++i) {
+        std::string& side = i % 2 == 0 ? player : computer;
+        side += (side.empty() ? "" : ", ") + created[static_cast<std::size_t>(shuffled[i])];
     }
-    EXPECT_EQ(distinct.size(), 52U);
+    EXPECT_EQ(describe(Peer::player(engine)), player);
+    EXPECT_EQ(describe(Peer::computer(engine)), computer);
+    EXPECT_EQ(Peer::player(engine).getSize(), 26);
+    EXPECT_EQ(Peer::computer(engine).getSize(), 26);
 }
 
 struct RoundCase {
@@ -267,10 +274,18 @@ TEST(OfferReplay, AsksUntilAnAnswerIsYesOrNo) {
         if (c.goodbye) {
             expected += "Goodbye!\n";
         }
-        // Standard output is not a terminal here, so no clear sequence appears.
+        // The captured console is not a terminal, so no clear sequence appears.
         EXPECT_EQ(console.output(), expected) << "input: " << c.input;
         EXPECT_EQ(console.unread(), c.unread) << "input: " << c.input;
     }
+}
+
+TEST(OfferReplay, ClearsATerminalBeforeEachQuestion) {
+    ConsoleCapture console("maybe\nn\n", ConsoleCapture::Screen::terminal);
+    GameEngine engine;
+    EXPECT_FALSE(engine.offerReplay());
+    const std::string clearAndAsk = "\x1b[H\x1b[2JDo you want to play again? (y/n)\n";
+    EXPECT_EQ(console.output(), clearAndAsk + clearAndAsk + "Goodbye!\n");
 }
 
 }  // namespace

@@ -55,29 +55,47 @@ def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, **kwargs):
     return subprocess.CompletedProcess(argv, process.returncode, out, err)
 
 
-class Terminal:
-    """A program on a pseudo-terminal: what it shows, and whether it waits to read."""
+def driver():
+    path = os.environ.get("WAR_ENGINE_DRIVER")
+    if not path:
+        sys.exit("set WAR_ENGINE_DRIVER to the engine_driver executable")
+    return path
 
-    def __init__(self, argv, env=None):
-        self.master, slave = pty.openpty()
-        self.process = subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=slave,
-                                        env=env or frozen_env(), start_new_session=True)
-        os.close(slave)
+
+class Session:
+    """A program talked to as a person would: on a pseudo-terminal, or on two
+    pipes. It shows what the program wrote so far, and whether it waits to read."""
+
+    def __init__(self, argv, env=None, terminal=True):
+        if env is None:
+            # Unless the test says otherwise, a terminal that takes escape sequences.
+            env = dict(frozen_env(), TERM="xterm") if terminal else frozen_env()
+        if terminal:
+            self.output, slave = pty.openpty()
+            self.input = self.output
+            ends = {"stdin": slave, "stdout": slave, "stderr": slave}
+        else:
+            stdin_read, self.input = os.pipe()
+            self.output, stdout_write = os.pipe()
+            ends = {"stdin": stdin_read, "stdout": stdout_write, "stderr": subprocess.DEVNULL}
+        self.process = subprocess.Popen(argv, env=env, start_new_session=True, **ends)
+        for end in set(ends.values()) - {subprocess.DEVNULL}:
+            os.close(end)
         self.screen = b""
 
     def _read(self, timeout):
-        ready, _, _ = select.select([self.master], [], [], timeout)
+        ready, _, _ = select.select([self.output], [], [], timeout)
         if not ready:
             return False
         try:
-            chunk = os.read(self.master, 65536)
+            chunk = os.read(self.output, 65536)
         except OSError:  # the program has gone and the terminal is closed
             return False
         self.screen += chunk
         return bool(chunk)
 
     def text(self):
-        # The terminal turns each line break into a carriage return and a line feed.
+        # A terminal turns each line break into a carriage return and a line feed.
         return self.screen.decode("utf-8", "replace").replace("\r\n", "\n")
 
     def wait_for(self, text, timeout=10):
@@ -85,7 +103,7 @@ class Terminal:
         while text not in self.text():
             left = deadline - time.monotonic()
             if left <= 0 or (not self._read(left) and self.process.poll() is not None):
-                raise AssertionError(f"{text!r} never showed; screen:\n{self.text()}")
+                raise AssertionError(f"{text!r} never showed; output so far:\n{self.text()}")
 
     def waits_for_input(self, settle=0.5):
         """True when the program is alive, asleep, and prints nothing more."""
@@ -111,9 +129,19 @@ class Terminal:
             pid = int(below[0])
 
     def type(self, data):
-        os.write(self.master, data)
+        os.write(self.input, data)
+
+    def end_input(self):
+        """Ends standard input: on a terminal as Ctrl-D at the start of a line."""
+        if self.input == self.output:
+            self.type(b"\x04")
+        else:
+            os.close(self.input)
+            self.input = None
 
     def finish(self, timeout=RUN_TIMEOUT):
+        if self.input not in (None, self.output):
+            os.close(self.input)
         deadline = time.monotonic() + timeout
         while self.process.poll() is None and time.monotonic() < deadline:
             self._read(0.1)
@@ -123,5 +151,5 @@ class Terminal:
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()
             raise AssertionError("the program did not end")
-        os.close(self.master)
+        os.close(self.output)
         return self.process.returncode

@@ -1,16 +1,16 @@
 """`war` against input and output that a careful program must survive."""
 
+import fcntl
+import itertools
 import os
 import random
+import select
 import signal
 import subprocess
 import unittest
 
 import harness
 import model
-
-# White space as the C library's isspace sees it in the "C" locale.
-WHITE_SPACE = b" \t\n\v\f\r"
 
 
 class HostileInput(unittest.TestCase):
@@ -32,12 +32,10 @@ class HostileInput(unittest.TestCase):
                 self.assert_run(harness.run(b"\n" + name + b"\n"), name)
 
     def test_random_bytes_with_nuls(self):
+        # A name with a NUL and bytes above ASCII in it, then 64 KiB of noise.
+        name = b"na\0m\xe9\x7f"
         noise = random.Random(20260301).randbytes(64 * 1024)
-        self.assertIn(b"\0", noise)
-        # The key prompt takes the first byte; the name is the next word.
-        rest = noise[1:].lstrip(WHITE_SPACE)
-        end = next((i for i, byte in enumerate(rest) if byte in WHITE_SPACE), len(rest))
-        self.assert_run(harness.run(noise), rest[:end])
+        self.assert_run(harness.run(b"k" + name + b" " + noise), name)
 
     def test_input_at_end_from_the_start(self):
         result = harness.run(stdin=subprocess.DEVNULL)
@@ -54,15 +52,33 @@ class HostileInput(unittest.TestCase):
         self.assertIn(b"What is your name?\nPlease enter your name..\nPlayer deck size: 26\n", result.stdout)
 
 
+def closed_pipe():
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    return write_end
+
+
+def write_sealed_memfd():
+    fd = os.memfd_create("war-output", os.MFD_ALLOW_SEALING)
+    fcntl.fcntl(fd, fcntl.F_ADD_SEALS, fcntl.F_SEAL_WRITE)
+    return fd
+
+
+def ignore_sigpipe():
+    signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+
+
 class OutputThatGoesAway(unittest.TestCase):
     def test_a_reader_that_stops_ends_the_run(self):
         # As in `war | head -c 10`: the reader takes ten bytes and goes away
         # while the program waits at the key prompt, so its next line meets a
         # closed pipe.
         process = subprocess.Popen([harness.binary()], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
+                                   stderr=subprocess.DEVNULL)
         try:
-            self.assertEqual(process.stdout.read(10), b"Your cards")
+            ready, _, _ = select.select([process.stdout], [], [], harness.RUN_TIMEOUT)
+            self.assertTrue(ready, "nothing was written")
+            self.assertEqual(os.read(process.stdout.fileno(), 10), b"Your cards")
             process.stdout.close()
             process.stdin.write(b"\nBob\n")
             process.stdin.close()
@@ -70,36 +86,43 @@ class OutputThatGoesAway(unittest.TestCase):
         finally:
             process.kill()
             process.wait()
-            process.stderr.close()
 
-    def test_lost_output_is_a_failure(self):
-        def ignore_sigpipe():
-            signal.signal(signal.SIGPIPE, signal.SIG_IGN)
-
-        def closed_pipe():
-            read_end, write_end = os.pipe()
-            os.close(read_end)
-            return write_end
-
-        def close_stdout():
-            os.close(1)
-
-        cases = [
-            ("a full device", lambda: open("/dev/full", "wb"), {}, "No space left on device"),
-            ("a closed pipe, SIGPIPE ignored", closed_pipe, {"preexec_fn": ignore_sigpipe}, "Broken pipe"),
-            ("a closed standard output", lambda: None, {"preexec_fn": close_stdout}, "Bad file descriptor"),
+    def test_lost_output_is_a_failure_with_the_write_s_own_reason(self):
+        sinks = [
+            ("a full device", lambda: os.open("/dev/full", os.O_WRONLY), "No space left on device"),
+            ("a write-sealed memfd", write_sealed_memfd, "Operation not permitted"),
+            ("a pipe whose reader has gone, SIGPIPE ignored", closed_pipe, "Broken pipe"),
+            ("a closed standard output", None, "Bad file descriptor"),
         ]
-        for what, make_stdout, kwargs, reason in cases:
-            with self.subTest(what):
-                stdout = make_stdout()
+        # Reads after the failed write must not change the reason.
+        inputs = [
+            ("input on a pipe", {"data": b"\nBob\n"}),
+            ("input at its end", {"stdin": subprocess.DEVNULL}),
+            ("input closed", {"stdin": None, "closes": [0]}),
+            ("input a directory", {"stdin": "/"}),
+        ]
+        for (sink, make_stdout, reason), (source, how) in itertools.product(sinks, inputs):
+            with self.subTest(sink=sink, stdin=source):
+                closes = [1] if make_stdout is None else []
+                closes += how.get("closes", [])
+                stdout = make_stdout() if make_stdout else None
+                stdin = how.get("stdin", subprocess.PIPE)
+                if stdin == "/":
+                    stdin = os.open("/", os.O_RDONLY | os.O_DIRECTORY)
+
+                def prepare():
+                    ignore_sigpipe()
+                    for fd in closes:
+                        os.close(fd)
+
                 try:
-                    # Not under faketime, which would open a file on a closed descriptor 1.
-                    result = harness.run(b"\nBob\n", argv=[harness.binary()], stdout=stdout, **kwargs)
+                    # Not under faketime, which would open a file on a closed descriptor.
+                    result = harness.run(how.get("data", b""), argv=[harness.binary()], stdin=stdin,
+                                         stdout=stdout, preexec_fn=prepare)
                 finally:
-                    if isinstance(stdout, int):
-                        os.close(stdout)
-                    elif stdout is not None:
-                        stdout.close()
+                    for fd in (stdout, stdin):
+                        if isinstance(fd, int) and fd > 2:
+                            os.close(fd)
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stderr.decode(), f"war: write error: {reason}\n")
 

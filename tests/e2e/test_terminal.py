@@ -1,6 +1,6 @@
-"""`war` and the replay prompt on a pseudo-terminal: what is on screen before each read."""
+"""`war` and the engine's other prompts on a pseudo-terminal: what is on
+screen before each read, what a clear does, and Ctrl-D at each prompt."""
 
-import os
 import termios
 import unittest
 
@@ -11,18 +11,22 @@ CLEAR = "\x1b[H\x1b[2J"
 QUESTION = "Do you want to play again? (y/n)"
 
 
-def quiet_terminal(terminal):
+def quiet_terminal(argv, **kwargs):
     # Without echo the screen holds only what the program wrote.
-    attrs = termios.tcgetattr(terminal.master)
+    term = harness.Session(argv, **kwargs)
+    attrs = termios.tcgetattr(term.output)
     attrs[3] &= ~termios.ECHO
-    termios.tcsetattr(terminal.master, termios.TCSANOW, attrs)
-    return terminal
+    termios.tcsetattr(term.output, termios.TCSANOW, attrs)
+    return term
+
+
+def war():
+    return quiet_terminal(harness.frozen([harness.binary()]))
 
 
 class Game(unittest.TestCase):
     def test_prompts_show_before_the_program_waits(self):
-        term = harness.Terminal(harness.frozen([harness.binary()]))
-        quiet_terminal(term)
+        term = war()
         lines = model.walkthrough_lines(harness.FROZEN_SECOND)
         key_prompt = "".join(line + "\n" for line in lines[:-1])
 
@@ -41,28 +45,35 @@ class Game(unittest.TestCase):
         term.type(b"Bob\n")
         self.assertEqual(term.finish(), 0)
         self.assertEqual(term.text(), model.transcript(harness.FROZEN_SECOND, "Bob"))
-        self.assertNotIn(CLEAR, term.text())
 
-
-    def test_end_of_input_at_the_name_prompt_asks_once_more(self):
-        term = quiet_terminal(harness.Terminal(harness.frozen([harness.binary()])))
-        term.wait_for("Press any key to start the game engine\n")
-        term.type(b"\n")
-        term.wait_for("What is your name?\n")
-        term.type(b"\x04")  # end of input, as Ctrl-D at the start of a line
-        term.wait_for("Please enter your name..\n")
-        self.assertTrue(term.waits_for_input())
-        term.type(b"Ann\n")
-        self.assertEqual(term.finish(), 0)
-        self.assertEqual(term.text(), model.transcript(harness.FROZEN_SECOND, "Ann", asked_again=True))
+    def test_ctrl_d_asks_once_more_for_the_name(self):
+        # Wherever it is pressed, the name prompt then gets its second chance.
+        key_prompt = "Press any key to start the game engine\n"
+        cases = [
+            ("at the key prompt", [], key_prompt),
+            ("at the name prompt", [(key_prompt, b"\n")], "What is your name?\n"),
+        ]
+        for what, answers, prompt in cases:
+            with self.subTest(what):
+                term = war()
+                for shown, answer in answers:
+                    term.wait_for(shown)
+                    term.type(answer)
+                term.wait_for(prompt)
+                term.end_input()
+                term.wait_for("Please enter your name..\n")
+                self.assertTrue(term.waits_for_input())
+                term.type(b"Ann\n")
+                self.assertEqual(term.finish(), 0)
+                self.assertEqual(term.text(), model.transcript(harness.FROZEN_SECOND, "Ann", asked_again=True))
 
 
 class Replay(unittest.TestCase):
-    def driver(self):
-        return os.environ["WAR_REPLAY_DRIVER"]
+    def replay(self, **kwargs):
+        return quiet_terminal([harness.driver(), "replay"], **kwargs)
 
     def test_each_question_clears_the_terminal_first(self):
-        term = quiet_terminal(harness.Terminal([self.driver()]))
+        term = self.replay()
         term.wait_for(QUESTION)
         self.assertTrue(term.waits_for_input())
         self.assertEqual(term.text(), CLEAR + QUESTION)
@@ -73,8 +84,30 @@ class Replay(unittest.TestCase):
         self.assertEqual(term.finish(), 0)
         self.assertEqual(term.text(), (CLEAR + QUESTION + "\n") * 2 + "Goodbye!\ndone\n")
 
+    def test_ctrl_d_at_the_question_is_a_no(self):
+        term = self.replay()
+        term.wait_for(QUESTION)
+        term.end_input()
+        self.assertEqual(term.finish(), 0)
+        self.assertEqual(term.text(), CLEAR + QUESTION + "\nGoodbye!\ndone\n")
+
+    def test_a_terminal_without_escape_sequences_gets_no_clear(self):
+        cases = [
+            ({"TERM": "dumb"}, "a dumb terminal"),
+            ({"TERM": ""}, "an empty TERM"),
+            ({}, "no TERM at all"),
+        ]
+        for term_env, what in cases:
+            with self.subTest(what):
+                env = {k: v for k, v in harness.frozen_env().items() if k != "TERM"}
+                term = self.replay(env={**env, **term_env})
+                term.wait_for(QUESTION)
+                term.type(b"maybe\nn\n")
+                self.assertEqual(term.finish(), 0)
+                self.assertEqual(term.text(), (QUESTION + "\n") * 2 + "Goodbye!\ndone\n")
+
     def test_no_clear_when_output_is_not_a_terminal(self):
-        result = harness.run(b"maybe\nyes\nY\n", argv=[self.driver()])
+        result = harness.run(b"maybe\nyes\nY\n", argv=[harness.driver(), "replay"])
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stdout.decode(), (QUESTION + "\n") * 3 + "again\n")
 

@@ -1,4 +1,27 @@
-# Installing war as Debian installs games, and the Debian package built from it.
+# Installing war as Debian installs games, and the Debian package built from it;
+# on Windows, a zip.
+
+if(WIN32)
+  # For Windows, a zip: war.exe, the README, the licence and the manual as a web page.
+  find_program(MANDOC mandoc REQUIRED)
+  configure_file(doc/war.6.in war.6 @ONLY)
+  add_custom_command(OUTPUT war.html
+                     COMMAND ${MANDOC} -T html war.6 > war.html
+                     DEPENDS ${PROJECT_BINARY_DIR}/war.6
+                     COMMENT "Writing the manual as a web page")
+  add_custom_target(manual ALL DEPENDS war.html)
+  install(TARGETS war RUNTIME DESTINATION .)
+  install(FILES README.md DESTINATION . RENAME README.txt)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES ${PROJECT_BINARY_DIR}/war.html DESTINATION .)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME war)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_FILE_NAME war-${PROJECT_VERSION}-win64)
+  include(CPack)
+  return()
+endif()
 
 include(GNUInstallDirs)
 # GNUInstallDirs has no place for games; Debian puts them in games/ under the prefix.

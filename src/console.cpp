@@ -1,13 +1,24 @@
-// Everything here that differs by platform: whether standard output is a
-// terminal, and the raw write of the error line.
+// Everything that differs by platform is here, and only here: whether
+// standard output is a terminal that takes escape sequences, and the raw
+// writes to standard output and standard error.
 
 #include "console.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX  // windows.h would otherwise define min and max
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -18,6 +29,33 @@ namespace {
 
 // Room for a few lines: every line is flushed as it ends.
 constexpr std::size_t kBufferSize = 4096;
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+#ifdef _WIN32
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004  // older SDK headers lack it
+#endif
+
+// Writes some of `count` bytes to `fd`; returns how many, or -1 with errno set.
+// In text mode the runtime writes each line break as CR LF.
+std::ptrdiff_t writeOut(int fd, const char* data, std::ptrdiff_t count) {
+    return _write(fd, data, static_cast<unsigned>(count));  // count is at most a buffer's size
+}
+
+bool isCapableTerminal() {
+    // _isatty() is true for any character device, NUL included; only a
+    // console has a console mode. A console older than Windows 10 refuses
+    // escape sequences, and then gets plain text.
+    const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    return _isatty(_fileno(stdout)) != 0 && console != INVALID_HANDLE_VALUE &&
+           GetConsoleMode(console, &mode) != 0 &&
+           SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+#else
 
 // Writes some of `count` bytes to `fd`; returns how many, or -1 with errno set.
 std::ptrdiff_t writeOut(int fd, const char* data, std::ptrdiff_t count) {
@@ -27,8 +65,10 @@ std::ptrdiff_t writeOut(int fd, const char* data, std::ptrdiff_t count) {
 bool isCapableTerminal() {
     // As terminal programs do, a "dumb" terminal, or none named, gets plain text.
     const char* const term = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe): one thread
-    return isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+    return isatty(kStandardOutput) == 1 && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
+
+#endif
 
 }  // namespace
 
@@ -61,15 +101,12 @@ struct ConsoleOutput::Watch final : std::streambuf {
         const char* const end = pptr();
         setp(buffer.data(), buffer.data() + buffer.size());  // a failed stream writes no more
         while (next < end) {
-            const std::ptrdiff_t written = writeOut(STDOUT_FILENO, next, end - next);
-            if (written > 0) {
-                next += written;
-            } else if (written < 0 && errno == EINTR) {
-                continue;  // a signal came before anything was written
-            } else {
+            const std::ptrdiff_t written = writeOut(kStandardOutput, next, end - next);
+            if (written <= 0) {
                 reason = written < 0 ? errno : 0;
                 return -1;
             }
+            next += written;
         }
         return 0;
     }
@@ -80,10 +117,7 @@ struct ConsoleOutput::Watch final : std::streambuf {
 
 ConsoleOutput::ConsoleOutput() : watch_(std::make_unique<Watch>()), own_(std::cout.rdbuf(watch_.get())) {}
 
-ConsoleOutput::~ConsoleOutput() {
-    std::cout.flush();
-    std::cout.rdbuf(own_);
-}
+ConsoleOutput::~ConsoleOutput() { std::cout.rdbuf(own_); }
 
 int ConsoleOutput::finish() {
     std::cout.flush();
@@ -97,6 +131,6 @@ int ConsoleOutput::finish() {
     }
     message += '\n';
     // If standard error fails too, it is too late to tell anyone.
-    (void)writeOut(STDERR_FILENO, message.data(), static_cast<std::ptrdiff_t>(message.size()));
+    (void)writeOut(kStandardError, message.data(), static_cast<std::ptrdiff_t>(message.size()));
     return 1;
 }

@@ -20,7 +20,7 @@ class ConsoleOutput {
 public:
     /// Gives std::cout a buffer that writes straight to standard output.
     ConsoleOutput();
-    /// Flushes, and gives std::cout back the buffer it had.
+    /// Gives std::cout back the buffer it had; call finish() first.
     ~ConsoleOutput();
     ConsoleOutput(const ConsoleOutput&) = delete;
     ConsoleOutput& operator=(const ConsoleOutput&) = delete;

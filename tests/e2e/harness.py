@@ -37,7 +37,7 @@ def frozen(argv):
     return ["faketime", "-f", FROZEN_DATE] + argv
 
 
-def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, **kwargs):
+def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, timeout=RUN_TIMEOUT, **kwargs):
     """Runs war, under a frozen clock unless `argv` is given, with `data` as its
     whole input (or with another `stdin`); returns a CompletedProcess."""
     argv = argv or frozen([binary(), *args])
@@ -47,11 +47,11 @@ def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, **kwargs):
     # faketime runs the program as its child: on a hang the whole group goes.
     with subprocess.Popen(argv, stdin=stdin, start_new_session=True, **kwargs) as process:
         try:
-            out, err = process.communicate(data if stdin == subprocess.PIPE else None, timeout=RUN_TIMEOUT)
+            out, err = process.communicate(data if stdin == subprocess.PIPE else None, timeout=timeout)
         except subprocess.TimeoutExpired:
             os.killpg(process.pid, signal.SIGKILL)
             process.communicate()
-            raise AssertionError(f"{argv} did not finish in {RUN_TIMEOUT} s") from None
+            raise AssertionError(f"{argv} did not finish in {timeout} s") from None
     return subprocess.CompletedProcess(argv, process.returncode, out, err)
 
 

@@ -1,8 +1,9 @@
 """An independent model of what `war` prints, for end-to-end comparison.
 
 It rebuilds the deck, the shuffle and the round from their rules, drawing from
-the C library's own srand/rand through ctypes, so the expected transcript for a
-frozen second is computed here rather than copied from a run of the program.
+the C library's own srand/rand through ctypes (or from the Windows C runtime's
+documented generator), so the expected transcript for a frozen second is
+computed here rather than copied from a run of the program.
 """
 
 import ctypes
@@ -16,6 +17,24 @@ SUITS = ["spades", "diamonds", "clubs", "hearts"]
 FACES = {11: "J", 12: "Q", 13: "K", 14: "A"}
 
 
+def libc_generator(seed):
+    """rand() of this machine's C library after srand(seed)."""
+    _libc.srand(seed)
+    return _libc.rand
+
+
+def windows_generator(seed):
+    """rand() of the Windows C runtime after srand(seed), as it is documented."""
+    state = seed
+
+    def rand():
+        nonlocal state
+        state = (state * 214013 + 2531011) & 0xFFFFFFFF
+        return (state >> 16) & 0x7FFF
+
+    return rand
+
+
 def card(index):
     value = index % 13 + 2
     return (FACES.get(value, str(value)), SUITS[index % 4], value)
@@ -25,11 +44,11 @@ def new_deck(count=52):
     return [card(i) for i in range(count)]
 
 
-def shuffled(cards, second):
+def shuffled(cards, second, generator=libc_generator):
     cards = list(cards)
-    _libc.srand(second & 0xFFFFFFFF)
+    rand = generator(second & 0xFFFFFFFF)
     for i in range(len(cards)):
-        j = _libc.rand() % len(cards)
+        j = rand() % len(cards)
         cards[i], cards[j] = cards[j], cards[i]
     return cards
 
@@ -38,24 +57,24 @@ def listing(cards):
     return ["Your cards are:"] + [f"{rank} of {suit}" for rank, suit, _ in cards] + [""]
 
 
-def walkthrough_lines(second):
+def walkthrough_lines(second, generator=libc_generator):
     deck = new_deck()
     lines = listing(deck)
-    deck = shuffled(deck, second)
+    deck = shuffled(deck, second, generator)
     lines += listing(deck)
     rank, suit, _ = deck[0]
     lines += [f"Your card is the {rank} of {suit}", ""]
     five = deck[1:6]
-    lines += ["New Deck: "] + listing(five) + listing(shuffled(five, second))
+    lines += ["New Deck: "] + listing(five) + listing(shuffled(five, second, generator))
     lines += ["Press any key to start the game engine", "The game engine"]
     return lines
 
 
-def game_lines(second, name, asked_again=False):
+def game_lines(second, name, asked_again=False, generator=libc_generator):
     lines = ["Welcome to the Game of War", "What is your name?"]
     if asked_again:
         lines.append("Please enter your name..")
-    deck = shuffled(new_deck(), second)
+    deck = shuffled(new_deck(), second, generator)
     player, computer = deck[0::2], deck[1::2]
     lines += [
         f"{name} deck size: {len(player)}",
@@ -69,7 +88,8 @@ def game_lines(second, name, asked_again=False):
     return lines
 
 
-def transcript(second, name, asked_again=False):
-    """The whole output of a run whose every shuffle reads `second`."""
-    lines = walkthrough_lines(second) + game_lines(second, name, asked_again)
+def transcript(second, name, asked_again=False, generator=libc_generator):
+    """The whole output of a run whose every shuffle reads `second` and draws
+    from `generator`."""
+    lines = walkthrough_lines(second, generator) + game_lines(second, name, asked_again, generator)
     return "".join(line + "\n" for line in lines)

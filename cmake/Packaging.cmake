@@ -1,6 +1,14 @@
 # Installing war as Debian installs games, and the Debian package built from it;
 # on Windows, a zip.
 
+# The same bytes from every build of one commit: directories made with the
+# same mode whatever the umask, and times no later than the last commit's.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                               WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/reproducible.cmake)
+set(CPACK_WAR_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+
 if(WIN32)
   # For Windows, a zip: war.exe, the README, the licence and the manual as a web page.
   find_program(MANDOC mandoc REQUIRED)
@@ -19,6 +27,7 @@ if(WIN32)
   set(CPACK_PACKAGE_NAME war)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_FILE_NAME war-${PROJECT_VERSION}-win64)
+  set(CPACK_STRIP_FILES ON)
   include(CPack)
   return()
 endif()
@@ -69,7 +78,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# The binary is stripped as Debian strips it, after CPack's install.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/strip.cmake)
+set(CPACK_WAR_STRIP ${CMAKE_STRIP})
 # One package holding the game and the Debian files.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)

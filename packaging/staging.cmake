@@ -1,7 +1,11 @@
 # Run by CPack on its staging folder, before the package is made: the game is
 # stripped as Debian's dh_strip strips an executable, with no .comment or
 # .note section left, and every folder gets the same mode whatever the umask.
-file(GLOB_RECURSE war_binaries "${CPACK_TEMPORARY_DIRECTORY}/*/games/war")
+file(GLOB_RECURSE war_binaries "${CPACK_TEMPORARY_DIRECTORY}/war")
+list(FILTER war_binaries INCLUDE REGEX "/${CPACK_WAR_GAMESDIR}/war$")
+if(NOT war_binaries)
+  message(FATAL_ERROR "no ${CPACK_WAR_GAMESDIR}/war to strip in ${CPACK_TEMPORARY_DIRECTORY}")
+endif()
 foreach(binary IN LISTS war_binaries)
   execute_process(COMMAND ${CPACK_WAR_STRIP} --remove-section=.comment --remove-section=.note ${binary}
                   COMMAND_ERROR_IS_FATAL ANY)

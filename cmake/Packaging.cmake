@@ -18,9 +18,10 @@ if(WIN32)
                      DEPENDS ${PROJECT_BINARY_DIR}/war.6
                      COMMENT "Writing the manual as a web page")
   add_custom_target(manual ALL DEPENDS war.html)
-  install(TARGETS war RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION . RENAME README.txt)
+  # In the order of their names, which is the order of the zip's entries.
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES README.md DESTINATION . RENAME README.txt)
+  install(TARGETS war RUNTIME DESTINATION .)
   install(FILES ${PROJECT_BINARY_DIR}/war.html DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)

@@ -83,8 +83,8 @@ void clearConsole() {
 // Standard output's buffer: it writes straight to the file descriptor, so
 // that a write that fails keeps its own errno, before reads and other calls
 // made later overwrite it.
-struct ConsoleOutput::Watch final : std::streambuf {
-    Watch() { setp(buffer.data(), buffer.data() + buffer.size()); }
+struct ConsoleOutput::Buffer final : std::streambuf {
+    Buffer() { setp(buffer.data(), buffer.data() + buffer.size()); }
 
     int_type overflow(int_type c) override {
         if (sync() != 0) {
@@ -99,7 +99,8 @@ struct ConsoleOutput::Watch final : std::streambuf {
     int sync() override {
         const char* next = pbase();
         const char* const end = pptr();
-        setp(buffer.data(), buffer.data() + buffer.size());  // a failed stream writes no more
+        // Emptied at once: after a failure the stream writes nothing more.
+        setp(buffer.data(), buffer.data() + buffer.size());
         while (next < end) {
             const std::ptrdiff_t written = writeOut(kStandardOutput, next, end - next);
             if (written <= 0) {
@@ -115,7 +116,7 @@ struct ConsoleOutput::Watch final : std::streambuf {
     int reason = 0;  ///< errno of the write that failed; 0 while none has
 };
 
-ConsoleOutput::ConsoleOutput() : watch_(std::make_unique<Watch>()), own_(std::cout.rdbuf(watch_.get())) {}
+ConsoleOutput::ConsoleOutput() : buffer_(std::make_unique<Buffer>()), own_(std::cout.rdbuf(buffer_.get())) {}
 
 ConsoleOutput::~ConsoleOutput() { std::cout.rdbuf(own_); }
 
@@ -125,9 +126,9 @@ int ConsoleOutput::finish() {
         return 0;
     }
     std::string message = "war: write error";
-    if (watch_->reason != 0) {
-        message.append(": ").append(
-            std::strerror(watch_->reason));  // NOLINT(concurrency-mt-unsafe): one thread
+    if (buffer_->reason != 0) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
+        message.append(": ").append(std::strerror(buffer_->reason));
     }
     message += '\n';
     // If standard error fails too, it is too late to tell anyone.

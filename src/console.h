@@ -30,9 +30,9 @@ public:
     int finish();
 
 private:
-    struct Watch;
-    std::unique_ptr<Watch> watch_;  ///< std::cout's buffer while the guard lives
-    std::streambuf* own_;           ///< the one std::cout had before
+    struct Buffer;
+    std::unique_ptr<Buffer> buffer_;  ///< std::cout's buffer while the guard lives
+    std::streambuf* own_;             ///< the one std::cout had before
 };
 
 #endif

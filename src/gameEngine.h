@@ -10,24 +10,24 @@
 
 class GameEngine {
 public:
-    // Welcomes the player and reads a one-word name ("Player" if none comes).
+    /// Welcomes the player and reads a one-word name ("Player" if none comes).
     void greetPlayer();
-    // Deals a freshly shuffled deck alternately, player first.
+    /// Deals a freshly shuffled deck alternately, player first.
     void dealDecks();
-    // Plays one round; prints nothing when either deck is empty.
+    /// Plays one round; prints nothing when either deck is empty.
     void playRound();
-    // After a tie: names the winner once a deck has run out.
+    /// After a tie: names the winner once a deck has run out.
     void war();
-    // True when a side has no cards; otherwise waits for one character.
+    /// True when a side has no cards; otherwise waits for one character.
     bool checkWinner();
-    // Asks until the answer is y, Y, n or N; end of input counts as no.
+    /// Asks until the answer is y, Y, n or N; end of input counts as no.
     bool offerReplay();
 
 private:
-    // Lets the tests set up decks without widening the program's interface.
+    /// Lets the tests set up decks without widening the program's interface.
     friend struct GameEngineTestPeer;
 
-    // Empty until dealt, so that the deal gives each side exactly 26 cards.
+    /// Empty until dealt, so that the deal gives each side exactly 26 cards.
     Deck playerDeck{0};
     Deck computerDeck{0};
     std::string playerName;

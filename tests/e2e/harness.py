@@ -16,11 +16,16 @@ FROZEN_DATE = "2026-03-01 12:00:00"
 FROZEN_SECOND = calendar.timegm((2026, 3, 1, 12, 0, 0))
 
 
-def binary():
-    path = os.environ.get("WAR_BINARY")
+def program(variable, what):
+    """The path that the environment `variable` names; the tests stop without it."""
+    path = os.environ.get(variable)
     if not path:
-        sys.exit("set WAR_BINARY to the war executable")
+        sys.exit(f"set {variable} to {what}")
     return path
+
+
+def binary():
+    return program("WAR_BINARY", "the war executable")
 
 
 def frozen_env():
@@ -56,10 +61,7 @@ def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, timeout=RUN_TIMEOUT
 
 
 def driver():
-    path = os.environ.get("WAR_ENGINE_DRIVER")
-    if not path:
-        sys.exit("set WAR_ENGINE_DRIVER to the engine_driver executable")
-    return path
+    return program("WAR_ENGINE_DRIVER", "the engine_driver executable")
 
 
 class Session:

@@ -4,7 +4,6 @@ drawing from the Windows C runtime's generator, with CR LF line ends."""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
@@ -32,17 +31,11 @@ SCRIPTS = [
 ]
 
 
-def wine(name):
-    path = os.environ.get(f"WAR_{name.upper()}")
-    if not path:
-        sys.exit(f"set WAR_{name.upper()} to Wine's {name}")
-    return path
-
-
 class WindowsRun(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.wine64, cls.wineserver = wine("wine64"), wine("wineserver")
+        cls.wine64 = harness.program("WAR_WINE64", "Wine's wine64")
+        cls.wineserver = harness.program("WAR_WINESERVER", "Wine's wineserver")
         cls.prefix = tempfile.mkdtemp(prefix="war-wine-")
         cls.env = dict(harness.frozen_env(), WINEPREFIX=cls.prefix, WINEDEBUG="-all",
                        WINEDLLOVERRIDES="mscoree,mshtml=d",  # no offer to install .NET or a browser

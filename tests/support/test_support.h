@@ -1,8 +1,8 @@
 #ifndef WAR_TESTS_TEST_SUPPORT_H
 #define WAR_TESTS_TEST_SUPPORT_H
 
-// Test support: console capture, deck descriptions, and a guard for tests that
-// need everything to happen within one second of the clock.
+// Test support: the console capture, cards and decks as printed text, and a
+// guard for tests that need everything to happen within one second of the clock.
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 #ifndef WAR_CONSOLE_H
 #define WAR_CONSOLE_H
 
-// ConsoleOutput: while it lives, a write to standard output that fails is
-// remembered with its own reason, and finish() never reports such a run as a
-// success. Beside it, the console's other habit: escape sequences reach only
-// a terminal that understands them.
+// Console: while it lives, std::cin and std::cout read and write the standard
+// descriptors themselves; only the end of input ends input, a read or write
+// that fails is remembered with its own reason, nothing is read once output is
+// lost, and finish() never reports such a run as a success. Beside it, the
+// console's other habit: escape sequences reach only a terminal that takes them.
 
 #include <memory>
 #include <streambuf>
@@ -16,23 +17,27 @@ extern bool (*outputIsTerminal)();
 /// Clears the screen when standard output is such a terminal; writes nothing otherwise.
 void clearConsole();
 
-class ConsoleOutput {
+class Console {
 public:
-    /// Gives std::cout a buffer that writes straight to standard output.
-    ConsoleOutput();
-    /// Gives std::cout back the buffer it had; call finish() first.
-    ~ConsoleOutput();
-    ConsoleOutput(const ConsoleOutput&) = delete;
-    ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+    /// Gives std::cin and std::cout buffers that read and write the descriptors.
+    Console();
+    /// Gives input read ahead but not taken back to a file that can seek, and
+    /// gives both streams back the buffers they had; call finish() first.
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
     /// Flushes standard output and returns the exit status: 0, or 1 after
-    /// telling standard error why some output was lost.
+    /// telling standard error, a line for each, why input or output was lost.
     int finish();
 
 private:
-    struct Buffer;
-    std::unique_ptr<Buffer> buffer_;  ///< std::cout's buffer while the guard lives
-    std::streambuf* own_;             ///< the one std::cout had before
+    struct Input;
+    struct Output;
+    std::unique_ptr<Input> input_;    ///< std::cin's buffer while the guard lives
+    std::unique_ptr<Output> output_;  ///< std::cout's buffer while the guard lives
+    std::streambuf* oldIn_;           ///< the one std::cin had before
+    std::streambuf* oldOut_;          ///< the one std::cout had before
 };
 
 #endif

@@ -1,6 +1,5 @@
 #include "gameEngine.h"
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -12,10 +11,14 @@ namespace {
 // The name used when standard input ends before the player gives one.
 constexpr const char* kDefaultName = "Player";
 
-// Reads one word; empty when input has ended before a word came.
+// Reads one word; empty when input has ended before a word came, or when the
+// stream went bad: a failed read, or no memory for the word, may have cut it short.
 std::string readWord() {
     std::string word;
     std::cin >> word;
+    if (std::cin.bad()) {
+        word.clear();
+    }
     return word;
 }
 
@@ -27,12 +30,13 @@ void GameEngine::greetPlayer() {
     std::string name = readWord();
     if (name.empty()) {
         std::cout << "Please enter your name.." << std::endl;
-        // The stream and the C stdin under it both remember the end of input;
-        // forgetting it makes the second read real: at a terminal it waits for
-        // the player, on a pipe or a file it ends at once.
-        std::cin.clear();
-        std::clearerr(stdin);
-        name = readWord();
+        // The stream remembers the end of input; forgetting it makes the second
+        // read real: at a terminal it waits for the player, on a pipe or a file
+        // it ends at once. A bad stream stays bad: nothing more can come.
+        if (!std::cin.bad()) {
+            std::cin.clear();
+            name = readWord();
+        }
     }
     // Asking a third time could only repeat the same end of input.
     playerName = name.empty() ? kDefaultName : std::move(name);
@@ -99,14 +103,13 @@ bool GameEngine::offerReplay() {
     for (;;) {
         clearConsole();
         std::cout << "Do you want to play again? (y/n)" << std::flush;
-        std::string answer;
-        const bool answered = static_cast<bool>(std::cin >> answer);
+        const std::string answer = readWord();
         std::cout << std::endl;
         if (answer == "y" || answer == "Y") {
             return true;
         }
         // No answer can come after end of input, so it is taken as a no.
-        if (!answered || answer == "n" || answer == "N") {
+        if (answer.empty() || answer == "n" || answer == "N") {
             std::cout << "Goodbye!" << std::endl;
             return false;
         }

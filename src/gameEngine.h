@@ -2,7 +2,7 @@
 #define WAR_GAME_ENGINE_H
 
 // GameEngine: War between the console's player and the computer; every read of
-// standard input ends on end of input, and no operation asks forever.
+// standard input ends on end of input or a failed read, and no operation asks forever.
 
 #include <string>
 
@@ -20,7 +20,7 @@ public:
     void war();
     /// True when a side has no cards; otherwise waits for one character.
     bool checkWinner();
-    /// Asks until the answer is y, Y, n or N; end of input counts as no.
+    /// Asks until the answer is y, Y, n or N; no answer that can come counts as no.
     bool offerReplay();
 
 private:

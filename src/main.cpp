@@ -3,7 +3,7 @@
 #include "walkthrough.h"
 
 int main() {
-    ConsoleOutput output;
+    Console console;
     walkThroughTheDeck();
 
     GameEngine engine;
@@ -11,5 +11,5 @@ int main() {
     engine.dealDecks();
     engine.playRound();
 
-    return output.finish();
+    return console.finish();
 }

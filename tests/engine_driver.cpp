@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: engine_driver replay|check-winner\n";
         return 2;
     }
-    ConsoleOutput output;
+    Console console;
     GameEngine engine;
     if (mode == "replay") {
         std::cout << (engine.offerReplay() ? "again" : "done") << std::endl;
@@ -27,5 +27,5 @@ int main(int argc, char** argv) {
         const std::string rest{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
         std::cout << "unread: [" << rest << "]" << std::endl;
     }
-    return output.finish();
+    return console.finish();
 }

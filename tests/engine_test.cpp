@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <numeric>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,68 @@ TEST(GreetPlayer, ReadsOneWordAsTheName) {
         const std::string greeting = "Welcome to the Game of War\nWhat is your name?\n";
         EXPECT_EQ(console.output(), c.asksAgain ? greeting + "Please enter your name..\n" : greeting)
             << "input: " << c.input;
+    }
+}
+
+// Standard input that serves `before`, then fails as a failed read of the
+// console does, marking the stream bad, and would serve `after` to a reader
+// that tried again.
+class FailingInput final : public std::streambuf {
+public:
+    FailingInput(const std::string& before, const std::string& after)
+        : text_(before + after), failAt_(before.size()) {
+        setg(text_.data(), text_.data(), text_.data() + failAt_);
+    }
+    /// What nobody read.
+    std::string unread() const { return text_.substr(static_cast<std::size_t>(gptr() - text_.data())); }
+
+protected:
+    int_type underflow() override {
+        if (!failed_) {
+            failed_ = true;
+            std::cin.setstate(std::ios_base::badbit);
+            return traits_type::eof();
+        }
+        char* const end = text_.data() + text_.size();
+        if (gptr() == end) {
+            return traits_type::eof();
+        }
+        setg(gptr(), gptr(), end);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::string text_;
+    std::size_t failAt_;
+    bool failed_ = false;
+};
+
+TEST(FailedInput, AWordCutShortIsNoAnswerAndNothingMoreIsRead) {
+    const char* const greeting = "Welcome to the Game of War\nWhat is your name?\nPlease enter your name..\n";
+    const struct {
+        const char* what;
+        const char* before;
+        const char* after;
+        bool replay;  // asks the replay question instead of the name
+        const char* output;
+    } cases[] = {
+        {"the name read fails at once", "", "Ann\n", false, greeting},
+        {"a failure cuts the name short", "\nBo", "b\nAnn\n", false, greeting},
+        {"a failure right after y", " y", "\n", true, "Do you want to play again? (y/n)\nGoodbye!\n"},
+    };
+    for (const auto& c : cases) {
+        ConsoleCapture console;
+        FailingInput input(c.before, c.after);
+        std::cin.rdbuf(&input);
+        GameEngine engine;
+        if (c.replay) {
+            EXPECT_FALSE(engine.offerReplay()) << c.what;
+        } else {
+            engine.greetPlayer();
+            EXPECT_EQ(Peer::name(engine), "Player") << c.what;
+        }
+        EXPECT_EQ(console.output(), c.output) << c.what;
+        EXPECT_EQ(input.unread(), c.after) << c.what;
     }
 }
 

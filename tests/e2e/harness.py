@@ -7,6 +7,7 @@ import select
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 # Every run is bounded: a hang fails the test instead of stalling the suite.
@@ -68,20 +69,24 @@ class Session:
     """A program talked to as a person would: on a pseudo-terminal, or on two
     pipes. It shows what the program wrote so far, and whether it waits to read."""
 
-    def __init__(self, argv, env=None, terminal=True):
+    def __init__(self, argv, env=None, terminal=True, nonblocking_input=False):
         if env is None:
             # Unless the test says otherwise, a terminal that takes escape sequences.
             env = dict(frozen_env(), TERM="xterm") if terminal else frozen_env()
+        self.errors = None  # on pipes, standard error goes to a file, read into error_output at the end
         if terminal:
             self.output, slave = pty.openpty()
             self.input = self.output
             ends = {"stdin": slave, "stdout": slave, "stderr": slave}
         else:
             stdin_read, self.input = os.pipe()
+            if nonblocking_input:
+                os.set_blocking(stdin_read, False)
             self.output, stdout_write = os.pipe()
-            ends = {"stdin": stdin_read, "stdout": stdout_write, "stderr": subprocess.DEVNULL}
+            self.errors = tempfile.TemporaryFile()
+            ends = {"stdin": stdin_read, "stdout": stdout_write, "stderr": self.errors.fileno()}
         self.process = subprocess.Popen(argv, env=env, start_new_session=True, **ends)
-        for end in set(ends.values()) - {subprocess.DEVNULL}:
+        for end in {ends["stdin"], ends["stdout"]}:
             os.close(end)
         self.screen = b""
 
@@ -154,4 +159,8 @@ class Session:
             self.process.wait()
             raise AssertionError("the program did not end")
         os.close(self.output)
+        if self.errors:
+            self.errors.seek(0)
+            self.error_output = self.errors.read()
+            self.errors.close()
         return self.process.returncode

@@ -3,10 +3,13 @@
 import fcntl
 import itertools
 import os
+import pty
 import random
 import select
 import signal
 import subprocess
+import tempfile
+import time
 import unittest
 
 import harness
@@ -37,19 +40,164 @@ class HostileInput(unittest.TestCase):
         noise = random.Random(20260301).randbytes(64 * 1024)
         self.assert_run(harness.run(b"k" + name + b" " + noise), name)
 
-    def test_input_at_end_from_the_start(self):
-        result = harness.run(stdin=subprocess.DEVNULL)
-        self.assert_run(result, b"Player", asked_again=True)
 
-    def test_input_closed(self):
-        # Not under faketime: its library opens a file of its own, which would
-        # take the free descriptor 0 before the program starts.
-        result = harness.run(argv=[harness.binary()], stdin=None, preexec_fn=lambda: os.close(0))
-        self.assertEqual(result.returncode, 0)
-        self.assertEqual(result.stderr, b"")
-        self.assertTrue(result.stdout.startswith("".join(line + "\n" for line in model.listing(model.new_deck()))
-                                                 .encode()))
-        self.assertIn(b"What is your name?\nPlease enter your name..\nPlayer deck size: 26\n", result.stdout)
+# A row that hangs fails in this many seconds.
+ROW_TIMEOUT = 10
+
+
+def played(name, asked_again=False, rest=b""):
+    """What a run prints, as a function of the second its shuffles read."""
+    return lambda second: model.transcript(second, name, asked_again).encode() + rest
+
+
+def outcome(result, second=harness.FROZEN_SECOND):
+    return result.returncode, result.stdout or b"", result.stderr.decode(), second
+
+
+def file_holding(data):
+    """A file open for reading at its start, and its path; removed when closed."""
+    file = tempfile.NamedTemporaryFile()
+    file.write(data)
+    file.flush()
+    file.seek(0)
+    return file
+
+
+def traced_env():
+    # LeakSanitizer stops under a tracer such as strace; the other checks go on.
+    env = harness.frozen_env()
+    env["ASAN_OPTIONS"] += ":detect_leaks=0"
+    return env
+
+
+def failing_read(data, when):
+    # The fault is aimed at the reads of the input file alone, not at the loader's.
+    with file_holding(data) as file:
+        strace = ["strace", "-f", "-qq", "-o", "/dev/null", "-P", file.name, "-e", "trace=read",
+                  "-e", f"inject=read:error=EIO:when={when}"]
+        return outcome(harness.run(argv=strace + harness.frozen([harness.binary()]), stdin=file,
+                                   env=traced_env(), timeout=ROW_TIMEOUT))
+
+
+# glibc's time() reads the coarse real-time clock, which Python does not name.
+CLOCK_REALTIME_COARSE = 5
+
+
+def on_the_real_clock(**kwargs):
+    """Runs war unfrozen, again until its run began and ended in one second of
+    the clock that time() reads; faketime would open a file on a closed descriptor."""
+    for _ in range(5):
+        before = int(time.clock_gettime(CLOCK_REALTIME_COARSE))
+        result = harness.run(argv=[harness.binary()], timeout=ROW_TIMEOUT, **kwargs)
+        if int(time.clock_gettime(CLOCK_REALTIME_COARSE)) == before:
+            return outcome(result, before)
+    raise AssertionError("the clock's second changed during every run")
+
+
+def closed_input():
+    return on_the_real_clock(stdin=None, preexec_fn=lambda: os.close(0))
+
+
+def directory_input():
+    directory = os.open("/", os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        return outcome(harness.run(stdin=directory, timeout=ROW_TIMEOUT))
+    finally:
+        os.close(directory)
+
+
+def silent_terminal_and_full_output():
+    controller, terminal = pty.openpty()
+    full = os.open("/dev/full", os.O_WRONLY)
+    try:
+        return outcome(harness.run(stdin=terminal, stdout=full, timeout=ROW_TIMEOUT))
+    finally:
+        for fd in (controller, terminal, full):
+            os.close(fd)
+
+
+def then_cat(data):
+    # As in `{ war; cat; } < file`.
+    with file_holding(data) as file:
+        argv = ["sh", "-c", '"$@"; cat', "sh"] + harness.frozen([harness.binary()])
+        return outcome(harness.run(argv=argv, stdin=file, timeout=ROW_TIMEOUT))
+
+
+def endless_name_in_little_memory():
+    with open("/dev/zero", "rb") as zeros:
+        argv = ["prlimit", "--as=100000000"] + harness.frozen([harness.binary()])
+        return outcome(harness.run(argv=argv, stdin=zeros, timeout=ROW_TIMEOUT))
+
+
+def lines_before_the_game(second):
+    lines = model.walkthrough_lines(second)
+    return "".join(line + "\n" for line in lines).encode()
+
+
+def directory_then_failed_write():
+    # The first line of the game is written to a full disk, after the key prompt's read has failed.
+    directory = os.open("/", os.O_RDONLY | os.O_DIRECTORY)
+    when = len(model.walkthrough_lines(harness.FROZEN_SECOND)) + 1
+    try:
+        with tempfile.NamedTemporaryFile() as output:
+            strace = ["strace", "-f", "-qq", "-o", "/dev/null", "-P", output.name, "-e", "trace=write",
+                      "-e", f"inject=write:error=ENOSPC:when={when}"]
+            result = harness.run(argv=strace + harness.frozen([harness.binary()]), stdin=directory,
+                                 stdout=output, env=traced_env(), timeout=ROW_TIMEOUT)
+            output.seek(0)
+            result.stdout = output.read()
+            return outcome(result)
+    finally:
+        os.close(directory)
+
+
+class FailedInput(unittest.TestCase):
+    """Only the end of input ends input: every other outcome of a read is
+    handled by its kind, and nothing is read once output is lost."""
+
+    def typed_on_a_non_blocking_pipe(self):
+        # Read as it is, such a pipe answers "not yet" (EAGAIN) until the player types.
+        session = harness.Session(harness.frozen([harness.binary()]), terminal=False, nonblocking_input=True)
+        walkthrough = lines_before_the_game(harness.FROZEN_SECOND).decode().removesuffix("The game engine\n")
+        for screen, answer in [(walkthrough, b"\n"),
+                               (walkthrough + "The game engine\nWelcome to the Game of War\nWhat is your name?\n",
+                                b"Ann\n")]:
+            session.wait_for(screen, timeout=ROW_TIMEOUT)
+            self.assertTrue(session.waits_for_input(), f"not waiting after {screen!r}")
+            self.assertEqual(session.text(), screen)
+            session.type(answer)
+        status = session.finish(timeout=ROW_TIMEOUT)
+        return status, session.screen, session.error_output.decode(), harness.FROZEN_SECOND
+
+    def test_each_kind_of_input(self):
+        player = played("Player", asked_again=True)
+        eio = "war: read error: Input/output error\n"
+        full = "war: write error: No space left on device\n"
+        rows = [
+            # what standard input is, the run, what it prints for the second it read, status, standard error
+            ("a non-blocking pipe, empty until the player types", self.typed_on_a_non_blocking_pipe,
+             played("Ann"), 0, ""),
+            ("EIO at the first read", lambda: failing_read(b"\nBob\n", when=1), player, 1, eio),
+            ("EIO partway through a long name: no part of it is taken",
+             lambda: failing_read(b"\n" + b"n" * 10000 + b"\n", when=2), player, 1, eio),
+            ("closed", closed_input, player, 1, "war: read error: Bad file descriptor\n"),
+            ("a directory", directory_input, player, 1, "war: read error: Is a directory\n"),
+            ("a terminal that never types, with output on /dev/full: nothing is read",
+             silent_terminal_and_full_output, lambda second: b"", 1, full),
+            ("a file: what war left unread reaches the next reader",
+             lambda: then_cat(b"\nBob rest\nmore\n"), played("Bob", rest=b" rest\nmore\n"), 0, ""),
+            ("an endless name with too little memory for it", endless_name_in_little_memory, player, 1,
+             "war: out of memory for the input\n"),
+            ("a directory, then a write that fails: a line for each, in turn", directory_then_failed_write,
+             lines_before_the_game, 1, "war: read error: Is a directory\n" + full),
+        ]
+        for what, run, prints, status, stderr in rows:
+            with self.subTest(what):
+                if run is endless_name_in_little_memory and os.environ.get("WAR_SANITIZED"):
+                    self.skipTest("a sanitizer's shadow memory does not fit under a cap on address space")
+                returncode, stdout, errors, second = run()
+                self.assertEqual((returncode, errors), (status, stderr))
+                self.assertEqual(stdout, prints(second))
 
 
 def closed_pipe():
@@ -86,6 +234,33 @@ class OutputThatGoesAway(unittest.TestCase):
         finally:
             process.kill()
             process.wait()
+
+    def test_a_non_blocking_pipe_that_fills_is_waited_on(self):
+        # A name longer than the pipe holds, read only after a pause: the
+        # program's writes meet a full pipe ("not yet", EAGAIN) and must wait.
+        name = b"n" * (1 << 20)
+        read_end, write_end = os.pipe()
+        os.set_blocking(write_end, False)
+        with file_holding(b"\n" + name + b"\n") as data:
+            process = subprocess.Popen(harness.frozen([harness.binary()]), stdin=data, stdout=write_end,
+                                       stderr=subprocess.DEVNULL, env=harness.frozen_env(), start_new_session=True)
+        os.close(write_end)
+        printed = b""
+        try:
+            time.sleep(0.5)
+            deadline = time.monotonic() + ROW_TIMEOUT
+            while (left := deadline - time.monotonic()) > 0 and select.select([read_end], [], [], left)[0]:
+                chunk = os.read(read_end, 1 << 16)
+                if not chunk:
+                    break
+                printed += chunk
+            self.assertEqual(process.wait(timeout=max(left, 0.1)), 0)
+        finally:
+            os.close(read_end)
+            if process.poll() is None:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        self.assertEqual(printed, model.transcript(harness.FROZEN_SECOND, name.decode()).encode())
 
     def test_lost_output_is_a_failure_with_the_write_s_own_reason(self):
         sinks = [

@@ -70,11 +70,14 @@ def traced_env():
     return env
 
 
-def failing_read(data, when):
-    # The fault is aimed at the reads of the input file alone, not at the loader's.
+def injected(data, *faults):
+    """Runs war on a file holding `data`, with strace making the reads and polls
+    of that file fail as each of `faults` says (strace's inject=... specs)."""
+    # The faults are aimed at calls on the input file alone, not at the loader's reads.
     with file_holding(data) as file:
-        strace = ["strace", "-f", "-qq", "-o", "/dev/null", "-P", file.name, "-e", "trace=read",
-                  "-e", f"inject=read:error=EIO:when={when}"]
+        strace = ["strace", "-f", "-qq", "-o", "/dev/null", "-P", file.name, "-e", "trace=read,poll"]
+        for fault in faults:
+            strace += ["-e", f"inject={fault}"]
         return outcome(harness.run(argv=strace + harness.frozen([harness.binary()]), stdin=file,
                                    env=traced_env(), timeout=ROW_TIMEOUT))
 
@@ -177,15 +180,24 @@ class FailedInput(unittest.TestCase):
             # what standard input is, the run, what it prints for the second it read, status, standard error
             ("a non-blocking pipe, empty until the player types", self.typed_on_a_non_blocking_pipe,
              played("Ann"), 0, ""),
-            ("EIO at the first read", lambda: failing_read(b"\nBob\n", when=1), player, 1, eio),
+            ("EINTR at the first read: read again", lambda: injected(b"\nBob\n", "read:error=EINTR:when=1"),
+             played("Bob"), 0, ""),
+            ("EAGAIN, then a poll cut short by a signal: poll again",
+             lambda: injected(b"\nBob\n", "read:error=EAGAIN:when=1", "poll:error=EINTR:when=1"), played("Bob"), 0,
+             ""),
+            ("EAGAIN, then a poll that fails: the read's own reason",
+             lambda: injected(b"\nBob\n", "read:error=EAGAIN:when=1", "poll:error=ENOMEM:when=1"), player, 1,
+             "war: read error: Resource temporarily unavailable\n"),
+            ("EIO at the first read", lambda: injected(b"\nBob\n", "read:error=EIO:when=1"), player, 1, eio),
             ("EIO partway through a long name: no part of it is taken",
-             lambda: failing_read(b"\n" + b"n" * 10000 + b"\n", when=2), player, 1, eio),
+             lambda: injected(b"\n" + b"n" * 10000 + b"\n", "read:error=EIO:when=2"), player, 1, eio),
             ("closed", closed_input, player, 1, "war: read error: Bad file descriptor\n"),
             ("a directory", directory_input, player, 1, "war: read error: Is a directory\n"),
             ("a terminal that never types, with output on /dev/full: nothing is read",
              silent_terminal_and_full_output, lambda second: b"", 1, full),
             ("a file: what war left unread reaches the next reader",
              lambda: then_cat(b"\nBob rest\nmore\n"), played("Bob", rest=b" rest\nmore\n"), 0, ""),
+            ("a file with one byte left unread", lambda: then_cat(b"\nBob\n"), played("Bob", rest=b"\n"), 0, ""),
             ("an endless name with too little memory for it", endless_name_in_little_memory, player, 1,
              "war: out of memory for the input\n"),
             ("a directory, then a write that fails: a line for each, in turn", directory_then_failed_write,

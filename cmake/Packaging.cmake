@@ -8,11 +8,13 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/reproducible.cmake)
 set(CPACK_WAR_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/Manual.cmake)
 
 if(WIN32)
-  # For Windows, a zip: war.exe, the README, the licence and the manual as a web page.
+  # For Windows, a zip: war.exe, a README written for Windows with its line
+  # ends, the licence and the Windows manual as a web page.
   find_program(MANDOC mandoc REQUIRED)
-  configure_file(doc/war.6.in war.6 @ONLY)
+  war_manual(windows)
   add_custom_command(OUTPUT war.html
                      COMMAND ${MANDOC} -T html war.6 > war.html
                      DEPENDS ${PROJECT_BINARY_DIR}/war.6
@@ -20,7 +22,8 @@ if(WIN32)
   add_custom_target(manual ALL DEPENDS war.html)
   # In the order of their names, which is the order of the zip's entries.
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
-  install(FILES README.md DESTINATION . RENAME README.txt)
+  configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
   install(TARGETS war RUNTIME DESTINATION .)
   install(FILES ${PROJECT_BINARY_DIR}/war.html DESTINATION .)
 
@@ -42,7 +45,7 @@ install(TARGETS war RUNTIME DESTINATION ${WAR_INSTALL_GAMESDIR} COMPONENT game)
 
 # The manual carries the project's version and is installed compressed.
 find_program(GZIP gzip REQUIRED)
-configure_file(doc/war.6.in war.6 @ONLY)
+war_manual(posix)
 add_custom_command(OUTPUT war.6.gz
                    COMMAND ${GZIP} -9nc war.6 > war.6.gz
                    DEPENDS ${PROJECT_BINARY_DIR}/war.6

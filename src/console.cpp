@@ -1,6 +1,7 @@
 // Everything that differs by platform is here, and only here: whether
-// standard output is a terminal that takes escape sequences, and the raw
-// reads and writes of the standard descriptors.
+// standard output is a terminal that takes escape sequences, whether the
+// console's window closes when the program ends, and the raw reads and
+// writes of the standard descriptors.
 
 #include "console.h"
 
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -66,6 +68,24 @@ bool isCapableTerminal() {
     return _isatty(_fileno(stdout)) != 0 && console != INVALID_HANDLE_VALUE &&
            GetConsoleMode(console, &mode) != 0 &&
            SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+bool isAloneOnConsole() {
+    // Started from Explorer, the Run dialog or a shortcut, a console program
+    // gets a console of its own, which closes the moment it exits; a shell
+    // that started it holds the console too. A redirected stream is read or
+    // written by someone else, and nobody waits at that window.
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) != 1) {
+        return false;
+    }
+    for (const DWORD stream : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        DWORD mode = 0;
+        if (GetConsoleMode(GetStdHandle(stream), &mode) == 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 #else
@@ -128,6 +148,9 @@ bool isCapableTerminal() {
     return isatty(kStandardOutput) == 1 && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
+// A terminal's window belongs to the terminal, not to the programs in it.
+bool isAloneOnConsole() { return false; }
+
 #endif
 
 // The message for errno `reason`.
@@ -143,6 +166,22 @@ void clearConsole() {
     if (outputIsTerminal()) {
         std::cout << "\x1b[H\x1b[2J" << std::flush;  // cursor home, then erase the display
     }
+}
+
+bool (*aloneOnConsole)() = isAloneOnConsole;
+
+void holdWindowOpen() {
+    // After a failed read no line can come.
+    if (!aloneOnConsole() || std::cin.bad()) {
+        return;
+    }
+    std::cout << "Press Enter to close this window." << std::endl;
+    // The end of input ended only the reads before: a console can still give a
+    // line. What was typed before the question is no answer to it.
+    std::cin.clear();
+    std::cin.ignore(std::max<std::streamsize>(std::cin.rdbuf()->in_avail(), 0));
+    std::string line;
+    std::getline(std::cin, line);
 }
 
 // Standard input's buffer. Only a read that returns no bytes is the end of
@@ -252,10 +291,10 @@ int Console::finish() {
         }
         report += "\n";
     }
-    if (report.empty()) {
-        return 0;
+    if (!report.empty()) {
+        // If standard error fails too, it is too late to tell anyone.
+        (void)writeOut(kStandardError, report.data(), static_cast<std::ptrdiff_t>(report.size()));
     }
-    // If standard error fails too, it is too late to tell anyone.
-    (void)writeOut(kStandardError, report.data(), static_cast<std::ptrdiff_t>(report.size()));
-    return 1;
+    holdWindowOpen();
+    return report.empty() ? 0 : 1;
 }

@@ -5,7 +5,8 @@
 // descriptors themselves; only the end of input ends input, a read or write
 // that fails is remembered with its own reason, nothing is read once output is
 // lost, and finish() never reports such a run as a success. Beside it, the
-// console's other habit: escape sequences reach only a terminal that takes them.
+// console's other habits: escape sequences reach only a terminal that takes
+// them, and a window that closes when the program ends waits for Enter first.
 
 #include <memory>
 #include <streambuf>
@@ -16,6 +17,14 @@ extern bool (*outputIsTerminal)();
 
 /// Clears the screen when standard output is such a terminal; writes nothing otherwise.
 void clearConsole();
+
+/// Answers whether this program alone holds its console, which then closes as
+/// soon as it exits, as after a double-click. Tests put their own answer here.
+extern bool (*aloneOnConsole)();
+
+/// When alone on the console, asks for Enter and waits for one line, or for
+/// the end of input, so that the window stays open; otherwise does nothing.
+void holdWindowOpen();
 
 class Console {
 public:
@@ -29,6 +38,7 @@ public:
 
     /// Flushes standard output and returns the exit status: 0, or 1 after
     /// telling standard error, a line for each, why input or output was lost.
+    /// Then holds a window that would close at once open.
     int finish();
 
 private:

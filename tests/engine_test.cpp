@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <numeric>
-#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,39 +65,6 @@ TEST(GreetPlayer, ReadsOneWordAsTheName) {
     }
 }
 
-// Standard input that serves `before`, then fails as a failed read of the
-// console does, marking the stream bad, and would serve `after` to a reader
-// that tried again.
-class FailingInput final : public std::streambuf {
-public:
-    FailingInput(const std::string& before, const std::string& after)
-        : text_(before + after), failAt_(before.size()) {
-        setg(text_.data(), text_.data(), text_.data() + failAt_);
-    }
-    /// What nobody read.
-    std::string unread() const { return text_.substr(static_cast<std::size_t>(gptr() - text_.data())); }
-
-protected:
-    int_type underflow() override {
-        if (!failed_) {
-            failed_ = true;
-            std::cin.setstate(std::ios_base::badbit);
-            return traits_type::eof();
-        }
-        char* const end = text_.data() + text_.size();
-        if (gptr() == end) {
-            return traits_type::eof();
-        }
-        setg(gptr(), gptr(), end);
-        return traits_type::to_int_type(*gptr());
-    }
-
-private:
-    std::string text_;
-    std::size_t failAt_;
-    bool failed_ = false;
-};
-
 TEST(FailedInput, AWordCutShortIsNoAnswerAndNothingMoreIsRead) {
     const char* const greeting = "Welcome to the Game of War\nWhat is your name?\nPlease enter your name..\n";
     const struct {
@@ -114,7 +80,7 @@ TEST(FailedInput, AWordCutShortIsNoAnswerAndNothingMoreIsRead) {
     };
     for (const auto& c : cases) {
         ConsoleCapture console;
-        FailingInput input(c.before, c.after);
+        ScriptedInput input(c.before, c.after, ScriptedInput::Next::fails);
         std::cin.rdbuf(&input);
         GameEngine engine;
         if (c.replay) {

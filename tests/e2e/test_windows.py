@@ -1,10 +1,14 @@
 """war.exe, built for Windows, plays under Wine the same game as the model,
-drawing from the Windows C runtime's generator, with CR LF line ends."""
+drawing from the Windows C runtime's generator, with CR LF line ends. On a
+Wine console, on a tmux pane, a window that would close waits for Enter, and
+the replay question clears the screen; on pipes neither happens."""
 
+import contextlib
 import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 import harness
@@ -31,7 +35,89 @@ SCRIPTS = [
 ]
 
 
-class WindowsRun(unittest.TestCase):
+CLEAR = b"\x1b[H\x1b[2J"
+QUESTION = "Do you want to play again? (y/n)"
+HOLD = "Press Enter to close this window."
+
+
+def lines_of(path):
+    """The lines of a file a Windows program writes, or none before it exists."""
+    try:
+        with open(path, encoding="utf-8") as file:
+            return file.read().replace("\r\n", "\n").rstrip("\n").split("\n")
+    except FileNotFoundError:
+        return [""]
+
+
+class WineConsole:
+    """A program on a Wine console, which is a tmux pane: what the screen
+    shows, whether the program still runs, and how it ended."""
+
+    def __init__(self, argv, env, prefix, height=24):
+        # A server of its own: one being killed may still hold the last one's socket.
+        place = tempfile.mkdtemp(dir=prefix)
+        self.tmux = [harness.program("WAR_TMUX", "tmux"), "-S", os.path.join(place, "tmux"), "-f", "/dev/null"]
+        # Wine may start a service of its own from the program, which then holds
+        # the terminal open after the program is gone: the shell under the pane
+        # writes down the program's status instead.
+        self.status = os.path.join(place, "status")
+        wrapped = ["sh", "-c", '"$@"; echo $? >"$0"', self.status, *argv]
+        # The server, and so the pane, gets the environment of the call that
+        # starts it; the pane stays to show the screen after the program ends.
+        subprocess.run(self.tmux + ["start-server", ";", "set-option", "-g", "remain-on-exit", "on", ";",
+                                    "new-session", "-d", "-x", "80", "-y", str(height), "--", *wrapped],
+                       env=env, check=True, timeout=harness.RUN_TIMEOUT)
+
+    def _tmux(self, *args):
+        return subprocess.run(self.tmux + list(args), capture_output=True, check=True,
+                              timeout=harness.RUN_TIMEOUT).stdout.decode()
+
+    def screen(self):
+        """The lines on the screen, without the blank ones at its foot."""
+        return self._tmux("capture-pane", "-p").rstrip("\n").split("\n")
+
+    def ended(self):
+        """None while the program runs; then its exit status."""
+        try:
+            with open(self.status, encoding="ascii") as status:
+                written = status.read()
+        except FileNotFoundError:
+            return None
+        return int(written) if written.endswith("\n") else None
+
+    def wait_for(self, last_line, shows=None, timeout=30):
+        """Waits until the last line that `shows` (the screen, unless given)
+        gives is `last_line`; returns those lines."""
+        shows = shows or self.screen
+        deadline = time.monotonic() + timeout
+        while (screen := shows())[-1] != last_line:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{last_line!r} never showed; the screen:\n" + "\n".join(screen))
+            time.sleep(0.1)
+        return screen
+
+    def still_waits(self, settle=1.0):
+        """True when the program neither ends nor changes the screen."""
+        before = self.screen()
+        time.sleep(settle)
+        return self.ended() is None and self.screen() == before
+
+    def type(self, keys):
+        self._tmux("send-keys", *keys)
+
+    def finish(self, timeout=30):
+        deadline = time.monotonic() + timeout
+        while (status := self.ended()) is None:
+            if time.monotonic() > deadline:
+                raise AssertionError("the program did not end; the screen:\n" + "\n".join(self.screen()))
+            time.sleep(0.1)
+        return status
+
+    def close(self):
+        subprocess.run(self.tmux + ["kill-server"], capture_output=True, check=False, timeout=harness.RUN_TIMEOUT)
+
+
+class UnderWine(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.wine64 = harness.program("WAR_WINE64", "Wine's wine64")
@@ -70,6 +156,93 @@ class WindowsRun(unittest.TestCase):
                 self.assertEqual(result.stderr, b"")
                 expected = model.transcript(second, name, asked_again, model.windows_generator)
                 self.assertEqual(result.stdout, expected.replace("\n", "\r\n").encode())
+
+    def console(self, argv, **kwargs):
+        console = WineConsole(argv, self.env, self.prefix, **kwargs)
+        self.addCleanup(console.close)
+        return console
+
+    def test_replay_on_pipes_writes_no_escape_sequence(self):
+        result = harness.run(b"maybe\r\nyes\nY\n", argv=[self.wine64, harness.driver(), "replay"], env=self.env)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(result.stdout, ((QUESTION + "\r\n") * 3 + "again\r\n").encode())
+
+    def test_each_replay_question_on_a_console_clears_the_screen_first(self):
+        # What was on the screen before, and each answer typed, is gone when the question shows.
+        console = self.console(["sh", "-c", 'echo on the screen before; "$@"', "sh", self.wine64, harness.driver(),
+                                "replay"])
+        self.assertEqual(console.wait_for(QUESTION), [QUESTION])
+        self.assertTrue(console.still_waits())
+        console.type(["maybe", "Enter"])
+        self.assertEqual(console.wait_for(QUESTION), [QUESTION])
+        self.assertTrue(console.still_waits())
+        console.type(["n", "Enter"])
+        self.assertEqual(console.wait_for(HOLD), [QUESTION + "n", "", "Goodbye!", "done", HOLD])
+        console.type(["Enter"])
+        self.assertEqual(console.finish(), 0)
+
+    def test_a_clear_turns_on_the_console_s_escape_sequences(self):
+        # Wine's console takes escape sequences in any mode, a Windows console only when asked.
+        console = self.console([self.wine64, harness.driver(), "console-mode"])
+        self.assertEqual(console.wait_for(HOLD), ["escape sequences: on", HOLD])
+        console.type(["Enter"])
+        self.assertEqual(console.finish(), 0)
+        result = harness.run(argv=[self.wine64, harness.driver(), "console-mode"], env=self.env)
+        self.assertEqual((result.returncode, result.stdout), (0, b"escape sequences: no console\r\n"))
+
+    def test_alone_on_a_console_the_window_waits_for_enter(self):
+        # On a pty, Wine gives the program a console of its own, as a double-click does.
+        game = model.transcript(harness.FROZEN_SECOND, "Ann", generator=model.windows_generator).split("\n")[:-1]
+        key_prompt = game.index("Press any key to start the game engine") + 1
+        name_prompt = game.index("What is your name?") + 1
+        # The console echoes what is typed: Enter at the key prompt, the name at
+        # the next. A screen keeps no blanks at the end of a line.
+        screen = game[:key_prompt] + [""] + game[key_prompt:name_prompt] + ["Ann Lee"] + game[name_prompt:] + [HOLD]
+        screen = [line.rstrip(" ") for line in screen]
+        cases = [
+            ("Enter", ["Enter"]),
+            ("Ctrl+Z, then Enter", ["C-z", "Enter"]),
+        ]
+        for what, close in cases:
+            with self.subTest(what):
+                console = self.console(["faketime", "-f", harness.FROZEN_DATE, self.wine64, harness.binary()],
+                                       height=len(screen) + 2)
+                console.wait_for("Press any key to start the game engine")
+                console.type(["Enter"])
+                console.wait_for("What is your name?")
+                # The second word, left unread, is no answer to the last question.
+                console.type(["Ann Lee", "Enter"])
+                self.assertEqual(console.wait_for(HOLD), screen)
+                self.assertTrue(console.still_waits())
+                console.type(close)
+                self.assertEqual(console.finish(), 0)
+                console.close()
+
+    def test_with_a_stream_redirected_the_window_closes_at_once(self):
+        # Someone else reads or writes that stream, and nobody waits at the window.
+        log = os.path.join(self.prefix, "redirected")
+        screen = "the screen"
+        cases = [
+            # what, how the shell starts war, where its prompts show
+            ("input from a pipe", 'printf "\\nAnn\\n" | "$@"', None),
+            ("output to a file", '"$@" >"$0"', log),
+            ("error output to a file", '"$@" 2>"$0"', screen),
+        ]
+        for what, command, prompts in cases:
+            with self.subTest(what):
+                console = self.console(["sh", "-c", command, log, "faketime", "-f", harness.FROZEN_DATE, self.wine64,
+                                        harness.binary()])
+                shows = console.screen if prompts == screen else lambda: lines_of(log)
+                if prompts:
+                    for prompt, keys in [("Press any key to start the game engine", ["Enter"]),
+                                         ("What is your name?", ["Ann", "Enter"])]:
+                        console.wait_for(prompt, shows)
+                        console.type(keys)
+                self.assertEqual(console.finish(timeout=20), 0)
+                self.assertNotIn(HOLD, console.screen() + lines_of(log))
+                console.close()
+                with contextlib.suppress(FileNotFoundError):
+                    os.remove(log)
 
 
 if __name__ == "__main__":

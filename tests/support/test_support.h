@@ -1,8 +1,9 @@
 #ifndef WAR_TESTS_TEST_SUPPORT_H
 #define WAR_TESTS_TEST_SUPPORT_H
 
-// Test support: the console capture, cards and decks as printed text, and a
-// guard for tests that need everything to happen within one second of the clock.
+// Test support: the console capture, scripted console input, cards and decks
+// as printed text, and a guard for tests that need everything to happen within
+// one second of the clock.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "card.h"
 #include "console_capture.h"
 #include "deck.h"
+#include "scripted_input.h"
 
 // The card's printed form, as the program shows it.
 inline std::string text(const Card& card) {

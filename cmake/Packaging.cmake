@@ -53,7 +53,8 @@ add_custom_command(OUTPUT war.6.gz
 add_custom_target(manual ALL DEPENDS war.6.gz)
 install(FILES ${PROJECT_BINARY_DIR}/war.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
 
-# The package alone also carries the licence and the changelog that Debian asks for.
+# The package alone also carries the licence and the changelog that Debian asks
+# for, and the note on lintian's one false alarm.
 file(READ LICENSE WAR_LICENSE_TEXT)
 string(REGEX REPLACE "^.*(Permission is hereby)" "\\1" WAR_LICENSE_TEXT "${WAR_LICENSE_TEXT}")
 string(STRIP "${WAR_LICENSE_TEXT}" WAR_LICENSE_TEXT)
@@ -67,6 +68,8 @@ add_custom_command(OUTPUT changelog.gz
 add_custom_target(package_docs ALL DEPENDS changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/war COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME war
+        COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME war)

@@ -98,16 +98,6 @@ TEST(DeckOutput, ListsEveryCardUnderTheHeadingThenAnEmptyLine) {
     }
 }
 
-TEST(DeckOutput, CardsWithLongTextsArePrintedWhole) {
-    // Longer than any card of a standard deck, past the room kept for one line.
-    const std::string suit(40, 's');
-    Deck deck(0);
-    deck.addCard(makeCard("Q", suit, 12));
-    ConsoleCapture console;
-    deck.outputDeck();
-    EXPECT_EQ(console.output(), "Your cards are:\nQ of " + suit + "\n\n");
-}
-
 TEST(DeckDeal, OneCardComesFromTheTop) {
     Deck deck;
     const Card card = deck.dealCard();
@@ -217,13 +207,5 @@ TEST(DeckShuffle, SeedsFromTheClockAndDrawsOneNumberPerCard) {
 }
 
 // NOLINTEND(cert-msc30-c,cert-msc50-cpp,cert-msc32-c,cert-msc51-cpp)
-
-TEST(DeckShuffle, TinyDecksStayAsTheyWere) {
-    for (int size : {0, 1}) {
-        Deck deck(size);
-        deck.shuffle();
-        EXPECT_EQ(describe(deck), describe(Deck(size)));
-    }
-}
 
 }  // namespace

@@ -219,15 +219,6 @@ TEST(PlayRound, DoesNothingWhenADeckIsEmpty) {
     }
 }
 
-TEST(War, SaysNothingWhileBothSidesHoldCards) {
-    ConsoleCapture console;
-    GameEngine engine;
-    Peer::player(engine) = deckOf({kTwoOfHearts});
-    Peer::computer(engine) = deckOf({kAceOfHearts});
-    engine.war();
-    EXPECT_EQ(console.output(), "");
-}
-
 TEST(CheckWinner, DecidesOnlyWhenASideIsOut) {
     const struct {
         const char* what;

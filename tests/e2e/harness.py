@@ -10,8 +10,9 @@ import sys
 import tempfile
 import time
 
-# Every run is bounded: a hang fails the test instead of stalling the suite.
-RUN_TIMEOUT = 60
+# Every run, and every loop that waits on one, is bounded: a hang fails its
+# test in seconds. A run takes well under a second, under a sanitizer too.
+RUN_TIMEOUT = 15
 
 FROZEN_DATE = "2026-03-01 12:00:00"
 FROZEN_SECOND = calendar.timegm((2026, 3, 1, 12, 0, 0))
@@ -126,14 +127,16 @@ class Session:
         return False
 
     def _program(self):
-        # faketime runs the program as its child; the program is the last in line.
+        # faketime runs the program as its child; the program is the last in
+        # line, a few generations down at most.
         pid = self.process.pid
-        while True:
+        for _ in range(8):
             with open(f"/proc/{pid}/task/{pid}/children", encoding="ascii") as children:
                 below = children.read().split()
             if not below:
                 return pid
             pid = int(below[0])
+        raise AssertionError(f"no end to the children of {self.process.pid}")
 
     def type(self, data):
         os.write(self.input, data)
@@ -152,12 +155,14 @@ class Session:
         deadline = time.monotonic() + timeout
         while self.process.poll() is None and time.monotonic() < deadline:
             self._read(0.1)
-        while self._read(0.1):
-            pass
         if self.process.poll() is None:
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()
             raise AssertionError("the program did not end")
+        # What is left to read after the end is short.
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline and self._read(0.1):
+            pass
         os.close(self.output)
         if self.errors:
             self.errors.seek(0)

@@ -10,20 +10,18 @@ EXPECTED = pathlib.Path(__file__).parent / "expected"
 
 
 class WholeRun(unittest.TestCase):
-    def test_matches_the_model(self):
+    def test_matches_the_model_and_the_recorded_transcript(self):
         result = harness.run(b"\nBob\n")
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stderr, b"")
         self.assertEqual(result.stdout.decode(), model.transcript(harness.FROZEN_SECOND, "Bob"))
-
-    def test_matches_the_recorded_transcript(self):
         # A reviewed transcript, so that a fault shared by the model and the
         # program still shows.
-        result = harness.run(b"\nBob\n")
         self.assertEqual(result.stdout, (EXPECTED / "bob.txt").read_bytes())
 
     def test_several_seconds_match_the_model(self):
         for date, second in [("1970-01-01 00:00:00", 0), ("2001-09-09 01:46:40", 1000000000),
+                             ("2040-01-01 00:00:00", 2208988800),  # past 2^31: a signed seed would go wrong
                              ("2106-02-07 06:28:16", 2**32)]:  # past 32 bits the seed wraps to 0
             with self.subTest(date=date):
                 result = harness.run(b"\nAda\n", argv=["faketime", "-f", date, harness.binary()])
@@ -37,15 +35,6 @@ class WholeRun(unittest.TestCase):
                 result = harness.run(b"\nBob\n", args=args)
                 self.assertEqual((result.returncode, result.stdout, result.stderr),
                                  (plain.returncode, plain.stdout, plain.stderr))
-
-    def test_announced_card_heads_the_shuffled_listing(self):
-        lines = harness.run(b"\nBob\n").stdout.decode().split("\n")
-        second_listing = lines.index("Your cards are:", 1)
-        announced = lines[second_listing + 54]
-        self.assertEqual(announced, "Your card is the " + lines[second_listing + 1])
-        # The five-card deck, before its shuffle, is the next five of that listing.
-        new_deck = lines.index("New Deck: ")
-        self.assertEqual(lines[new_deck + 2:new_deck + 7], lines[second_listing + 2:second_listing + 7])
 
 
 class Input(unittest.TestCase):

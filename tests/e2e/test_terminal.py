@@ -1,6 +1,8 @@
 """`war` and the engine's other prompts on a pseudo-terminal: what is on
 screen before each read, what a clear does, and Ctrl-D at each prompt."""
 
+import os
+import pty
 import termios
 import unittest
 
@@ -91,25 +93,44 @@ class Replay(unittest.TestCase):
         self.assertEqual(term.finish(), 0)
         self.assertEqual(term.text(), CLEAR + QUESTION + "\nGoodbye!\ndone\n")
 
-    def test_a_terminal_without_escape_sequences_gets_no_clear(self):
+    def shown_on_the_terminal(self, env, typed):
+        term = self.replay(env=env)
+        term.wait_for(QUESTION)
+        term.type(typed)
+        return term.finish(), term.text()
+
+    def written_to_a_pipe(self, env, typed, terminal_input):
+        if not terminal_input:
+            result = harness.run(typed, argv=[harness.driver(), "replay"], env=env)
+            return result.returncode, result.stdout.decode()
+        # Typed ahead on the terminal, and read from it as the questions come.
+        controller, terminal = pty.openpty()
+        try:
+            os.write(controller, typed)
+            result = harness.run(argv=[harness.driver(), "replay"], stdin=terminal, env=env)
+        finally:
+            os.close(controller)
+            os.close(terminal)
+        return result.returncode, result.stdout.decode()
+
+    def test_no_clear_without_a_terminal_that_takes_escape_sequences_on_output(self):
+        xterm = {"TERM": "xterm"}
         cases = [
-            ({"TERM": "dumb"}, "a dumb terminal"),
-            ({"TERM": ""}, "an empty TERM"),
-            ({}, "no TERM at all"),
+            # what, TERM, where the questions go
+            ("a dumb terminal", {"TERM": "dumb"}, self.shown_on_the_terminal),
+            ("an empty TERM", {"TERM": ""}, self.shown_on_the_terminal),
+            ("no TERM at all", {}, self.shown_on_the_terminal),
+            ("input on a terminal, output to a pipe", xterm,
+             lambda env, typed: self.written_to_a_pipe(env, typed, terminal_input=True)),
+            ("input and output on pipes", xterm,
+             lambda env, typed: self.written_to_a_pipe(env, typed, terminal_input=False)),
         ]
-        for term_env, what in cases:
+        for what, term_env, questions in cases:
             with self.subTest(what):
                 env = {k: v for k, v in harness.frozen_env().items() if k != "TERM"}
-                term = self.replay(env={**env, **term_env})
-                term.wait_for(QUESTION)
-                term.type(b"maybe\nn\n")
-                self.assertEqual(term.finish(), 0)
-                self.assertEqual(term.text(), (QUESTION + "\n") * 2 + "Goodbye!\ndone\n")
-
-    def test_no_clear_when_output_is_not_a_terminal(self):
-        result = harness.run(b"maybe\nyes\nY\n", argv=[harness.driver(), "replay"])
-        self.assertEqual(result.returncode, 0)
-        self.assertEqual(result.stdout.decode(), (QUESTION + "\n") * 3 + "again\n")
+                status, text = questions({**env, **term_env}, b"maybe\nn\n")
+                self.assertEqual(status, 0)
+                self.assertEqual(text, (QUESTION + "\n") * 2 + "Goodbye!\ndone\n")
 
 
 if __name__ == "__main__":

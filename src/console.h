@@ -38,7 +38,7 @@ public:
 
     /// Flushes standard output and returns the exit status: 0, or 1 after
     /// telling standard error, a line for each, why input or output was lost.
-    /// Then holds a window that would close at once open.
+    /// Before it returns, holdWindowOpen() keeps a window that would close open.
     int finish();
 
 private:

@@ -36,13 +36,12 @@ SCRIPTS = [
 ]
 
 
-CLEAR = b"\x1b[H\x1b[2J"
 QUESTION = "Do you want to play again? (y/n)"
 HOLD = "Press Enter to close this window."
 
 
 def lines_of(path):
-    """The lines of a file a Windows program writes, or none before it exists."""
+    """The lines of a file a Windows program writes; one empty line before it exists."""
     try:
         with open(path, encoding="utf-8") as file:
             return file.read().replace("\r\n", "\n").rstrip("\n").split("\n")

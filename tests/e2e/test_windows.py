@@ -8,6 +8,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import termios
 import time
 import unittest
 
@@ -102,7 +103,20 @@ class WineConsole:
         time.sleep(settle)
         return self.ended() is None and self.screen() == before
 
-    def type(self, keys):
+    def type(self, keys, timeout=30):
+        """Types `keys` once Wine's console has the terminal. Until then the
+        terminal is in its own line mode, and Wine drops what was typed in it
+        when it takes over, which it may do only at the program's first read."""
+        tty = self._tmux("display-message", "-p", "#{pane_tty}").strip()
+        terminal = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            deadline = time.monotonic() + timeout
+            while termios.tcgetattr(terminal)[3] & termios.ICANON:
+                if time.monotonic() > deadline:
+                    raise AssertionError("Wine's console never took the terminal")
+                time.sleep(0.05)
+        finally:
+            os.close(terminal)
         self._tmux("send-keys", *keys)
 
     def finish(self, timeout=30):

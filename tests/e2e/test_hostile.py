@@ -72,7 +72,7 @@ def traced_env():
 
 def injected(data, *faults):
     """Runs war on a file holding `data`, with strace making the reads and polls
-    of that file fail as each of `faults` says (strace's inject=... specs)."""
+    of that file fail as each of `faults` says (strace's inject=... expressions)."""
     # The faults are aimed at calls on the input file alone, not at the loader's reads.
     with file_holding(data) as file:
         strace = ["strace", "-f", "-qq", "-o", "/dev/null", "-P", file.name, "-e", "trace=read,poll"]

@@ -1,5 +1,6 @@
 """`war` against input and output that a careful program must survive."""
 
+import contextlib
 import fcntl
 import itertools
 import os
@@ -70,15 +71,30 @@ def traced_env():
     return env
 
 
+def with_faults(path, calls, *faults):
+    """war under a frozen clock and strace, which makes the `calls` on the file
+    at `path` fail as each of `faults` says (strace's inject=... expressions).
+    Aimed at that file alone, the faults spare the loader's reads."""
+    strace = ["strace", "-f", "-qq", "-o", "/dev/null", "-P", path, "-e", f"trace={calls}"]
+    for fault in faults:
+        strace += ["-e", f"inject={fault}"]
+    return strace + harness.frozen([harness.binary()])
+
+
+@contextlib.contextmanager
+def root_directory():
+    """The root directory, open for reading: a descriptor whose reads fail."""
+    directory = os.open("/", os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        yield directory
+    finally:
+        os.close(directory)
+
+
 def injected(data, *faults):
-    """Runs war on a file holding `data`, with strace making the reads and polls
-    of that file fail as each of `faults` says (strace's inject=... expressions)."""
-    # The faults are aimed at calls on the input file alone, not at the loader's reads.
+    """Runs war on a file holding `data`, its reads and polls failing as `faults` say."""
     with file_holding(data) as file:
-        strace = ["strace", "-f", "-qq", "-o", "/dev/null", "-P", file.name, "-e", "trace=read,poll"]
-        for fault in faults:
-            strace += ["-e", f"inject={fault}"]
-        return outcome(harness.run(argv=strace + harness.frozen([harness.binary()]), stdin=file,
+        return outcome(harness.run(argv=with_faults(file.name, "read,poll", *faults), stdin=file,
                                    env=traced_env(), timeout=ROW_TIMEOUT))
 
 
@@ -102,11 +118,8 @@ def closed_input():
 
 
 def directory_input():
-    directory = os.open("/", os.O_RDONLY | os.O_DIRECTORY)
-    try:
+    with root_directory() as directory:
         return outcome(harness.run(stdin=directory, timeout=ROW_TIMEOUT))
-    finally:
-        os.close(directory)
 
 
 def silent_terminal_and_full_output():
@@ -139,19 +152,13 @@ def lines_before_the_game(second):
 
 def directory_then_failed_write():
     # The first line of the game is written to a full disk, after the key prompt's read has failed.
-    directory = os.open("/", os.O_RDONLY | os.O_DIRECTORY)
     when = len(model.walkthrough_lines(harness.FROZEN_SECOND)) + 1
-    try:
-        with tempfile.NamedTemporaryFile() as output:
-            strace = ["strace", "-f", "-qq", "-o", "/dev/null", "-P", output.name, "-e", "trace=write",
-                      "-e", f"inject=write:error=ENOSPC:when={when}"]
-            result = harness.run(argv=strace + harness.frozen([harness.binary()]), stdin=directory,
-                                 stdout=output, env=traced_env(), timeout=ROW_TIMEOUT)
-            output.seek(0)
-            result.stdout = output.read()
-            return outcome(result)
-    finally:
-        os.close(directory)
+    with root_directory() as directory, tempfile.NamedTemporaryFile() as output:
+        result = harness.run(argv=with_faults(output.name, "write", f"write:error=ENOSPC:when={when}"),
+                             stdin=directory, stdout=output, env=traced_env(), timeout=ROW_TIMEOUT)
+        output.seek(0)
+        result.stdout = output.read()
+        return outcome(result)
 
 
 class FailedInput(unittest.TestCase):

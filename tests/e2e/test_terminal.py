@@ -99,10 +99,7 @@ class Replay(unittest.TestCase):
         term.type(typed)
         return term.finish(), term.text()
 
-    def written_to_a_pipe(self, env, typed, terminal_input):
-        if not terminal_input:
-            result = harness.run(typed, argv=[harness.driver(), "replay"], env=env)
-            return result.returncode, result.stdout.decode()
+    def typed_on_the_terminal_written_to_a_pipe(self, env, typed):
         # Typed ahead on the terminal, and read from it as the questions come.
         controller, terminal = pty.openpty()
         try:
@@ -113,24 +110,28 @@ class Replay(unittest.TestCase):
             os.close(terminal)
         return result.returncode, result.stdout.decode()
 
+    def on_pipes(self, env, typed):
+        result = harness.run(typed, argv=[harness.driver(), "replay"], env=env)
+        return result.returncode, result.stdout.decode()
+
     def test_no_clear_without_a_terminal_that_takes_escape_sequences_on_output(self):
         xterm = {"TERM": "xterm"}
+        no = (b"maybe\nn\n", (QUESTION + "\n") * 2 + "Goodbye!\ndone\n")
         cases = [
-            # what, TERM, where the questions go
-            ("a dumb terminal", {"TERM": "dumb"}, self.shown_on_the_terminal),
-            ("an empty TERM", {"TERM": ""}, self.shown_on_the_terminal),
-            ("no TERM at all", {}, self.shown_on_the_terminal),
-            ("input on a terminal, output to a pipe", xterm,
-             lambda env, typed: self.written_to_a_pipe(env, typed, terminal_input=True)),
-            ("input and output on pipes", xterm,
-             lambda env, typed: self.written_to_a_pipe(env, typed, terminal_input=False)),
+            # what, TERM, where the questions go, what is typed and what shows
+            ("a dumb terminal", {"TERM": "dumb"}, self.shown_on_the_terminal, no),
+            ("an empty TERM", {"TERM": ""}, self.shown_on_the_terminal, no),
+            ("no TERM at all", {}, self.shown_on_the_terminal, no),
+            ("input on a terminal, output to a pipe", xterm, self.typed_on_the_terminal_written_to_a_pipe, no),
+            ("input and output on pipes", xterm, self.on_pipes,
+             (b"maybe\nyes\nY\n", (QUESTION + "\n") * 3 + "again\n")),
         ]
-        for what, term_env, questions in cases:
+        for what, term_env, questions, (typed, shown) in cases:
             with self.subTest(what):
                 env = {k: v for k, v in harness.frozen_env().items() if k != "TERM"}
-                status, text = questions({**env, **term_env}, b"maybe\nn\n")
+                status, text = questions({**env, **term_env}, typed)
                 self.assertEqual(status, 0)
-                self.assertEqual(text, (QUESTION + "\n") * 2 + "Goodbye!\ndone\n")
+                self.assertEqual(text, shown)
 
 
 if __name__ == "__main__":

@@ -68,6 +68,7 @@ class WineConsole:
         subprocess.run(self.tmux + ["start-server", ";", "set-option", "-g", "remain-on-exit", "on", ";",
                                     "new-session", "-d", "-x", "80", "-y", str(height), "--", *wrapped],
                        env=env, check=True, timeout=harness.RUN_TIMEOUT)
+        self.terminal = self._tmux("display-message", "-p", "#{pane_tty}").strip()
 
     def _tmux(self, *args):
         return subprocess.run(self.tmux + list(args), capture_output=True, check=True,
@@ -107,8 +108,7 @@ class WineConsole:
         """Types `keys` once Wine's console has the terminal. Until then the
         terminal is in its own line mode, and Wine drops what was typed in it
         when it takes over, which it may do only at the program's first read."""
-        tty = self._tmux("display-message", "-p", "#{pane_tty}").strip()
-        terminal = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        terminal = os.open(self.terminal, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
         try:
             deadline = time.monotonic() + timeout
             while termios.tcgetattr(terminal)[3] & termios.ICANON:

@@ -1,32 +1,19 @@
-// Everything that differs by platform is here, and only here: whether
-// standard output is a terminal that takes escape sequences, whether the
-// console's window closes when the program ends, and the raw reads and
-// writes of the standard descriptors.
+// The console's portable part: the buffers of the standard streams, the
+// reports of what was lost, and the rule of the window that waits. The raw
+// calls that differ by platform are behind console_platform.h.
 
 #include "console.h"
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX  // windows.h would otherwise define min and max
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <io.h>
-#include <windows.h>
-#else
-#include <poll.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <streambuf>
 #include <string>
+
+#include "console_platform.h"
 
 namespace {
 
@@ -35,123 +22,8 @@ constexpr std::size_t kBufferSize = 4096;
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
-
-#ifdef _WIN32
-
-#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
-#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004  // older SDK headers lack it
-#endif
-
-// Reads at most `count` bytes from `fd`; returns how many (0 at the end of
-// input), or -1 with errno set. In text mode the runtime reads CR LF as a line
-// break, and Ctrl+Z typed at a console as the end of input.
-std::ptrdiff_t readIn(int fd, char* data, std::size_t count) {
-    return _read(fd, data, static_cast<unsigned>(count));  // count is at most a buffer's size
-}
-
-// Writes some of `count` bytes to `fd`; returns how many, or -1 with errno set.
-// In text mode the runtime writes each line break as CR LF.
-std::ptrdiff_t writeOut(int fd, const char* data, std::ptrdiff_t count) {
-    return _write(fd, data, static_cast<unsigned>(count));  // count is at most a buffer's size
-}
-
-// Text mode changes how many bytes a line break takes, so what was read ahead
-// cannot be counted back in the file: it stays read.
-void giveBack(int /*fd*/, std::ptrdiff_t /*count*/) {}
-
-bool isCapableTerminal() {
-    // _isatty() is true for any character device, NUL included; only a
-    // console has a console mode. A console older than Windows 10 refuses
-    // escape sequences, and then gets plain text.
-    const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
-    DWORD mode = 0;
-    return _isatty(_fileno(stdout)) != 0 && console != INVALID_HANDLE_VALUE &&
-           GetConsoleMode(console, &mode) != 0 &&
-           SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-}
-
-bool isAloneOnConsole() {
-    // Started from Explorer, the Run dialog or a shortcut, a console program
-    // gets a console of its own, which closes the moment it exits; a shell
-    // that started it holds the console too. A redirected stream is read or
-    // written by someone else, and nobody waits at that window.
-    DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) != 1) {
-        return false;
-    }
-    for (const DWORD stream : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-        DWORD mode = 0;
-        if (GetConsoleMode(GetStdHandle(stream), &mode) == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-#else
-
-// After a call on `fd` failed: true when it may be made again, because a signal
-// interrupted it, or because `fd` is non-blocking and was not ready, in which
-// case this first waits until it is. The descriptor's flags are left alone:
-// other programs share them. errno stays the failed call's own otherwise.
-bool mayRetry(int fd, short events) {
-    const int failure = errno;
-    if (failure == EINTR) {
-        return true;
-    }
-    if (failure != EAGAIN && failure != EWOULDBLOCK) {
-        return false;
-    }
-    pollfd ready{fd, events, 0};
-    while (poll(&ready, 1, -1) < 0) {
-        if (errno != EINTR) {
-            errno = failure;
-            return false;
-        }
-    }
-    return true;
-}
-
-// Reads at most `count` bytes from `fd`; returns how many (0 at the end of
-// input), or -1 with errno set.
-std::ptrdiff_t readIn(int fd, char* data, std::size_t count) {
-    for (;;) {
-        const std::ptrdiff_t got = read(fd, data, count);
-        if (got >= 0 || !mayRetry(fd, POLLIN)) {
-            return got;
-        }
-    }
-}
-
-// Writes some of `count` bytes to `fd`; returns how many, or -1 with errno set.
-std::ptrdiff_t writeOut(int fd, const char* data, std::ptrdiff_t count) {
-    for (;;) {
-        const std::ptrdiff_t written = write(fd, data, static_cast<std::size_t>(count));
-        if (written >= 0 || !mayRetry(fd, POLLOUT)) {
-            return written;
-        }
-    }
-}
-
-// Moves a file that can seek back by `count` bytes read ahead but not taken,
-// so that whoever reads it next starts where this program stopped. A pipe or
-// a terminal cannot seek, and keeps nothing to give back.
-void giveBack(int fd, std::ptrdiff_t count) {
-    if (count > 0) {
-        (void)lseek(fd, -static_cast<off_t>(count), SEEK_CUR);
-    }
-}
-
-bool isCapableTerminal() {
-    // As terminal programs do, a "dumb" terminal, or none named, gets plain text.
-    const char* const term = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe): one thread
-    return isatty(kStandardOutput) == 1 && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
-}
-
-// A terminal's window belongs to the terminal, not to the programs in it.
-bool isAloneOnConsole() { return false; }
-
-#endif
+constexpr char kCarriageReturn = '\r';
+constexpr char kEndOfText = '\x1a';  // Ctrl+Z
 
 // The message for errno `reason`.
 std::string describe(int reason) {
@@ -160,7 +32,7 @@ std::string describe(int reason) {
 
 }  // namespace
 
-bool (*outputIsTerminal)() = isCapableTerminal;
+bool (*outputIsTerminal)() = platform::isCapableTerminal;
 
 void clearConsole() {
     if (outputIsTerminal()) {
@@ -168,18 +40,18 @@ void clearConsole() {
     }
 }
 
-bool (*aloneOnConsole)() = isAloneOnConsole;
+bool (*aloneOnConsole)() = platform::isAloneOnConsole;
 
 void holdWindowOpen() {
     // After a failed read no line can come.
     if (!aloneOnConsole() || std::cin.bad()) {
         return;
     }
+    // What was typed before the question, whoever holds it, is no answer to it.
+    (void)std::cin.rdbuf()->pubsync();
     std::cout << "Press Enter to close this window." << std::endl;
-    // The end of input ended only the reads before: a console can still give a
-    // line. What was typed before the question is no answer to it.
+    // The end of input ended only the reads before: a console can still give a line.
     std::cin.clear();
-    std::cin.ignore(std::max<std::streamsize>(std::cin.rdbuf()->in_avail(), 0));
     std::string line;
     std::getline(std::cin, line);
 }
@@ -187,39 +59,89 @@ void holdWindowOpen() {
 // Standard input's buffer. Only a read that returns no bytes is the end of
 // input; one that fails marks the stream bad, so that a word it cut short is
 // not taken for a whole one, and nothing more is read.
+//
+// The get area is always a stretch of the bytes as read, so that what was not
+// taken is counted in bytes of the file. For Windows text it stops before each
+// CR and before Ctrl+Z, and moving on skips a CR that an LF follows; Ctrl+Z is
+// then left unread, and ends the input for good.
 struct Console::Input final : std::streambuf {
-    explicit Input(std::istream& owner) : stream(owner) { setg(buffer.data(), buffer.data(), buffer.data()); }
+    Input(std::istream& owner, LineEnds ends) : stream(owner), crLf(ends == LineEnds::crLf) {
+        setg(buffer.data(), buffer.data(), buffer.data());
+    }
 
     int_type underflow() override {
-        if (stopped || reason != 0) {
+        if (stopped || reason != 0 || ended) {
             return traits_type::eof();
         }
-        const std::ptrdiff_t got = readIn(kStandardInput, buffer.data(), buffer.size());
-        if (got < 0) {
-            reason = errno;
-            stream.setstate(std::ios_base::badbit);
+        char* next = gptr();
+        // A CR last in the buffer may be the start of a CR LF: keep it, and read on.
+        const bool lastIsCarriageReturn = crLf && next + 1 == end && *next == kCarriageReturn;
+        if (next == end || lastIsCarriageReturn) {
+            const std::ptrdiff_t kept = end - next;
+            std::copy(next, end, buffer.data());
+            const std::ptrdiff_t got = platform::readIn(kStandardInput, buffer.data() + kept,
+                                                        buffer.size() - static_cast<std::size_t>(kept));
+            next = buffer.data();
+            end = next + kept + std::max<std::ptrdiff_t>(got, 0);
+            setg(next, next, next);
+            if (got < 0) {
+                reason = errno;
+                stream.setstate(std::ios_base::badbit);
+                return traits_type::eof();
+            }
+            if (got == 0 && kept == 0) {
+                return traits_type::eof();
+            }
+        }
+        if (crLf && *next == kEndOfText) {
+            ended = true;
             return traits_type::eof();
         }
-        setg(buffer.data(), buffer.data(), buffer.data() + got);
-        return got == 0 ? traits_type::eof() : traits_type::to_int_type(*gptr());
+        if (crLf && *next == kCarriageReturn && next + 1 < end && next[1] == '\n') {
+            ++next;
+        }
+        char* const stretchEnd =
+            crLf ? std::find_if(next + 1, end, [](char c) { return c == kCarriageReturn || c == kEndOfText; })
+                 : end;
+        setg(next, next, stretchEnd);
+        return traits_type::to_int_type(*next);
+    }
+
+    /// Drops what was typed ahead: what is read and what the console still holds.
+    int sync() override {
+        setg(end, end, end);
+        platform::discardTypedAhead();
+        return 0;
     }
 
     /// Reads nothing more, not even what is read ahead: nobody sees the prompts.
     void stop() {
         if (!stopped) {
-            readAhead = egptr() - gptr();
+            readAhead = untaken();
             stopped = true;
-            setg(buffer.data(), buffer.data(), buffer.data());
+            setg(end, end, end);
         }
     }
 
-    /// Bytes read ahead of what the stream took, a stop's included.
-    std::ptrdiff_t unread() const { return stopped ? readAhead : egptr() - gptr(); }
+    /// Bytes read but not taken by the stream, a stop's included.
+    std::ptrdiff_t unread() const { return stopped ? readAhead : untaken(); }
+
+    /// Bytes in the buffer from the stream's next one on. A CR skipped on the
+    /// way to its LF is not taken until that LF is.
+    std::ptrdiff_t untaken() const {
+        const char* const next = gptr();
+        const bool skippedCarriageReturn =
+            crLf && next != end && next != buffer.data() && *next == '\n' && next[-1] == kCarriageReturn;
+        return end - next + (skippedCarriageReturn ? 1 : 0);
+    }
 
     std::istream& stream;  ///< the stream that reads through this buffer
+    const bool crLf;       ///< true for Windows text
     std::array<char, kBufferSize> buffer{};
+    char* end = buffer.data();     ///< just past the bytes read into the buffer
     std::ptrdiff_t readAhead = 0;  ///< what was read ahead when input stopped
     bool stopped = false;          ///< true once output is lost
+    bool ended = false;            ///< true once Ctrl+Z has ended Windows text
     int reason = 0;                ///< errno of the read that failed; 0 while none has
 };
 
@@ -241,11 +163,11 @@ struct Console::Output final : std::streambuf {
 
     int sync() override {
         const char* next = pbase();
-        const char* const end = pptr();
+        const char* const last = pptr();
         // Emptied at once: after a failure the stream writes nothing more.
         setp(buffer.data(), buffer.data() + buffer.size());
-        while (next < end) {
-            const std::ptrdiff_t written = writeOut(kStandardOutput, next, end - next);
+        while (next < last) {
+            const std::ptrdiff_t written = platform::writeOut(kStandardOutput, next, last - next);
             if (written <= 0) {
                 reason = written < 0 ? errno : 0;
                 input.stop();
@@ -261,14 +183,16 @@ struct Console::Output final : std::streambuf {
     int reason = 0;  ///< errno of the write that failed; 0 while none has
 };
 
-Console::Console()
-    : input_(std::make_unique<Input>(std::cin)),
+Console::Console(LineEnds lineEnds)
+    : input_(std::make_unique<Input>(std::cin, lineEnds)),
       output_(std::make_unique<Output>(*input_)),
       oldIn_(std::cin.rdbuf(input_.get())),
-      oldOut_(std::cout.rdbuf(output_.get())) {}
+      oldOut_(std::cout.rdbuf(output_.get())),
+      oldInputMode_(platform::beginRawInput()) {}
 
 Console::~Console() {
-    giveBack(kStandardInput, input_->unread());
+    platform::giveBack(kStandardInput, input_->unread());
+    platform::endRawInput(oldInputMode_);
     std::cin.rdbuf(oldIn_);
     std::cout.rdbuf(oldOut_);
 }
@@ -293,7 +217,7 @@ int Console::finish() {
     }
     if (!report.empty()) {
         // If standard error fails too, it is too late to tell anyone.
-        (void)writeOut(kStandardError, report.data(), static_cast<std::ptrdiff_t>(report.size()));
+        (void)platform::writeOut(kStandardError, report.data(), static_cast<std::ptrdiff_t>(report.size()));
     }
     holdWindowOpen();
     return report.empty() ? 0 : 1;

@@ -7,6 +7,8 @@
 // lost, and finish() never reports such a run as a success. Beside it, the
 // console's other habits: escape sequences reach only a terminal that takes
 // them, and a window that closes when the program ends waits for Enter first.
+// Standard input is read as this platform's text, and what was read ahead but
+// not taken is given back to a file that can seek, to the byte.
 
 #include <memory>
 #include <streambuf>
@@ -26,10 +28,20 @@ extern bool (*aloneOnConsole)();
 /// the end of input, so that the window stays open; otherwise does nothing.
 void holdWindowOpen();
 
+/// How standard input's text breaks its lines.
+enum class LineEnds {
+    lf,    ///< POSIX text: every byte is taken as it is
+    crLf,  ///< Windows text: CR LF is read as a line break, and Ctrl+Z (0x1A) ends the input
+};
+
+/// The line ends of this platform's text.
+extern const LineEnds nativeLineEnds;
+
 class Console {
 public:
-    /// Gives std::cin and std::cout buffers that read and write the descriptors.
-    Console();
+    /// Gives std::cin and std::cout buffers that read and write the descriptors,
+    /// reading standard input as text with `lineEnds`.
+    explicit Console(LineEnds lineEnds = nativeLineEnds);
     /// Gives input read ahead but not taken back to a file that can seek, and
     /// gives both streams back the buffers they had; call finish() first.
     ~Console();
@@ -48,6 +60,7 @@ private:
     std::unique_ptr<Output> output_;  ///< std::cout's buffer while the guard lives
     std::streambuf* oldIn_;           ///< the one std::cin had before
     std::streambuf* oldOut_;          ///< the one std::cout had before
+    int oldInputMode_;                ///< standard input's mode before, for the platform
 };
 
 #endif

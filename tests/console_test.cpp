@@ -1,8 +1,12 @@
 #include "console.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <iostream>
+#include <iterator>
+#include <string>
 
 #include "test_support.h"
 
@@ -74,4 +78,132 @@ TEST(HoldWindowOpen, WaitsForALineOnlyWhenAloneOnTheConsole) {
         EXPECT_EQ(console.output(), c.output) << c.what;
         EXPECT_EQ(input.unread(), c.unread) << c.what;
     }
+}
+
+// Standard input, for a scope, is a file that holds `bytes`, as after `war < file`.
+class InputFile {
+public:
+    explicit InputFile(const std::string& bytes) : saved_(dup(STDIN_FILENO)) {
+        std::FILE* const file = std::tmpfile();
+        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        EXPECT_EQ(std::fflush(file), 0);
+        EXPECT_EQ(dup2(fileno(file), STDIN_FILENO), STDIN_FILENO);
+        EXPECT_EQ(lseek(STDIN_FILENO, 0, SEEK_SET), 0);
+        EXPECT_EQ(std::fclose(file), 0);  // the file lives on as standard input
+    }
+    ~InputFile() {
+        dup2(saved_, STDIN_FILENO);
+        close(saved_);
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    /// What the next reader of the file gets.
+    static std::string rest() {
+        std::string bytes;
+        char chunk[512];
+        for (ssize_t got; (got = read(STDIN_FILENO, chunk, sizeof chunk)) > 0;) {
+            bytes.append(chunk, static_cast<std::size_t>(got));
+        }
+        return bytes;
+    }
+
+private:
+    int saved_;  ///< standard input before
+};
+
+// The game's reads, the key prompt's character and then the name, from a file
+// of either kind of text; then what is left in the file for the next reader.
+TEST(ConsoleInput, TakesTheTextOfItsPlatformAndLeavesTheRestInTheFile) {
+    const std::string longName(4093, 'x');  // puts the CR of its line break last in the buffer
+    const int eof = std::char_traits<char>::eof();
+    const struct {
+        const char* what;
+        LineEnds ends;
+        std::string input;
+        int key;
+        std::string name;
+        std::string rest;
+    } cases[] = {
+        {"Windows: CR LF is a line break", LineEnds::crLf, "\r\nBob rest\r\nmore\r\n", '\n', "Bob",
+         " rest\r\nmore\r\n"},
+        {"Windows: the CR of a line break not taken stays", LineEnds::crLf, "\r\nBob\r\nmore\r\n", '\n',
+         "Bob", "\r\nmore\r\n"},
+        {"Windows: an LF alone is a line break too", LineEnds::crLf, "\nBob\nmore\n", '\n', "Bob",
+         "\nmore\n"},
+        {"Windows: a CR alone is white space", LineEnds::crLf, "\r\nB\rob\r\n", '\n', "B", "\rob\r\n"},
+        {"Windows: Ctrl+Z ends a name, and stays", LineEnds::crLf,
+         "\r\nBo\x1a"
+         "b rest\r\n",
+         '\n', "Bo",
+         "\x1a"
+         "b rest\r\n"},
+        {"Windows: Ctrl+Z at the key prompt", LineEnds::crLf, "\x1a\r\nBob\r\n", eof, "", "\x1a\r\nBob\r\n"},
+        {"Windows: a CR LF split between two reads", LineEnds::crLf, "\r\n" + longName + "\r\nmore", '\n',
+         longName, "\r\nmore"},
+        {"Windows: a file longer than the buffer", LineEnds::crLf, "\r\nBob " + std::string(5000, 'y'), '\n',
+         "Bob", " " + std::string(5000, 'y')},
+        {"POSIX: every byte as it is", LineEnds::lf,
+         "\r\nBo\x1a"
+         "b\r\nmore\n",
+         '\r',
+         "Bo\x1a"
+         "b",
+         "\r\nmore\n"},
+        {"POSIX: a file longer than the buffer", LineEnds::lf, "\nBob " + std::string(5000, 'y'), '\n', "Bob",
+         " " + std::string(5000, 'y')},
+    };
+    for (const auto& c : cases) {
+        const InputFile file(c.input);
+        int key = 0;
+        std::string name;
+        {
+            const Console console(c.ends);
+            key = std::cin.get();
+            std::cin >> name;
+        }
+        std::cin.clear();
+        EXPECT_EQ(key, c.key) << c.what;
+        EXPECT_EQ(name, c.name) << c.what;
+        EXPECT_EQ(InputFile::rest(), c.rest) << c.what;
+    }
+}
+
+TEST(ConsoleInput, ReadsWindowsTextToItsEnd) {
+    const std::string longLine(4095, 'x');  // puts the CR of its line break last in the buffer
+    const struct {
+        const char* what;
+        std::string input;
+        std::string text;
+    } cases[] = {
+        {"CR CR LF, and a CR last of all, which no LF can follow", "a\r\nb\rc\r\r\nd\r", "a\nb\rc\r\nd\r"},
+        {"a CR LF split between two reads", longLine + "\r\ny", longLine + "\ny"},
+    };
+    for (const auto& c : cases) {
+        const InputFile file(c.input);
+        std::string text;
+        {
+            const Console console(LineEnds::crLf);
+            text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        }
+        std::cin.clear();
+        EXPECT_EQ(text, c.text) << c.what;
+        EXPECT_EQ(InputFile::rest(), "") << c.what;
+    }
+}
+
+TEST(ConsoleInput, ASyncDropsWhatWasReadAhead) {
+    const InputFile file("Ann\r\nmore\r\n");
+    std::string name;
+    int next = 0;
+    {
+        const Console console(LineEnds::crLf);
+        std::cin >> name;
+        EXPECT_EQ(std::cin.rdbuf()->pubsync(), 0);
+        next = std::cin.get();
+    }
+    std::cin.clear();
+    EXPECT_EQ(name, "Ann");
+    EXPECT_EQ(next, std::char_traits<char>::eof());
+    EXPECT_EQ(InputFile::rest(), "");
 }

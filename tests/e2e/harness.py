@@ -62,6 +62,15 @@ def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, timeout=RUN_TIMEOUT
     return subprocess.CompletedProcess(argv, process.returncode, out, err)
 
 
+def file_holding(data):
+    """A file open for reading at its start, and its path; removed when closed."""
+    file = tempfile.NamedTemporaryFile()
+    file.write(data)
+    file.flush()
+    file.seek(0)
+    return file
+
+
 def driver():
     return program("WAR_ENGINE_DRIVER", "the engine_driver executable")
 

@@ -55,15 +55,6 @@ def outcome(result, second=harness.FROZEN_SECOND):
     return result.returncode, result.stdout or b"", result.stderr.decode(), second
 
 
-def file_holding(data):
-    """A file open for reading at its start, and its path; removed when closed."""
-    file = tempfile.NamedTemporaryFile()
-    file.write(data)
-    file.flush()
-    file.seek(0)
-    return file
-
-
 def traced_env():
     # LeakSanitizer stops under a tracer such as strace; the other checks go on.
     env = harness.frozen_env()
@@ -93,7 +84,7 @@ def root_directory():
 
 def injected(data, *faults):
     """Runs war on a file holding `data`, its reads and polls failing as `faults` say."""
-    with file_holding(data) as file:
+    with harness.file_holding(data) as file:
         return outcome(harness.run(argv=with_faults(file.name, "read,poll", *faults), stdin=file,
                                    env=traced_env(), timeout=ROW_TIMEOUT))
 
@@ -134,7 +125,7 @@ def silent_terminal_and_full_output():
 
 def then_cat(data):
     # As in `{ war; cat; } < file`.
-    with file_holding(data) as file:
+    with harness.file_holding(data) as file:
         argv = ["sh", "-c", '"$@"; cat', "sh"] + harness.frozen([harness.binary()])
         return outcome(harness.run(argv=argv, stdin=file, timeout=ROW_TIMEOUT))
 
@@ -260,7 +251,7 @@ class OutputThatGoesAway(unittest.TestCase):
         name = b"n" * (1 << 20)
         read_end, write_end = os.pipe()
         os.set_blocking(write_end, False)
-        with file_holding(b"\n" + name + b"\n") as data:
+        with harness.file_holding(b"\n" + name + b"\n") as data:
             process = subprocess.Popen(harness.frozen([harness.binary()]), stdin=data, stdout=write_end,
                                        stderr=subprocess.DEVNULL, env=harness.frozen_env(), start_new_session=True)
         os.close(write_end)

@@ -74,9 +74,14 @@ class WineConsole:
         return subprocess.run(self.tmux + list(args), capture_output=True, check=True,
                               timeout=harness.RUN_TIMEOUT).stdout.decode()
 
-    def screen(self):
-        """The lines on the screen, without the blank ones at its foot."""
-        return self._tmux("capture-pane", "-p").rstrip("\n").split("\n")
+    def screen(self, scrolled_off=False):
+        """The lines on the screen, and those `scrolled_off` it above when
+        asked, without the blank ones at its foot, nor the line with which
+        tmux marks a pane whose program has ended."""
+        lines = self._tmux("capture-pane", "-p", *(["-S", "-"] if scrolled_off else [])).rstrip("\n").split("\n")
+        if lines[-1].startswith("Pane is dead"):
+            lines = "\n".join(lines[:-1]).rstrip("\n").split("\n")
+        return lines
 
     def ended(self):
         """None while the program runs; then its exit status."""
@@ -159,8 +164,8 @@ class UnderWine(unittest.TestCase):
         subprocess.run([cls.wineserver, "-k"], env=cls.env, check=False, timeout=60)
         shutil.rmtree(cls.prefix, ignore_errors=True)
 
-    def play(self, stdin, date):
-        return harness.run(stdin, argv=["faketime", "-f", date, self.wine64, harness.binary()], env=self.env)
+    def play(self, data, date, **kwargs):
+        return harness.run(data, argv=["faketime", "-f", date, self.wine64, harness.binary()], env=self.env, **kwargs)
 
     def test_the_same_game_as_the_model(self):
         for (date, second), (stdin, name, asked_again) in [(d, s) for d in DATES for s in SCRIPTS]:
@@ -170,6 +175,46 @@ class UnderWine(unittest.TestCase):
                 self.assertEqual(result.stderr, b"")
                 expected = model.transcript(second, name, asked_again, model.windows_generator)
                 self.assertEqual(result.stdout, expected.replace("\n", "\r\n").encode())
+
+    def test_ctrl_z_ends_the_input_on_a_pipe_and_in_a_file(self):
+        cases = [
+            # what, what is typed, the name taken, whether the name was asked for again
+            ("at the key prompt, on a pipe", b"\x1a\r\nBob\r\n", "Player", True),
+            ("at the key prompt, in a file", b"\x1a\r\nBob\r\n", "Player", True),
+            ("inside a name, on a pipe", b"\r\nBo\x1ab\r\n", "Bo", False),
+            ("inside a name, in a file", b"\r\nBo\x1ab\r\n", "Bo", False),
+        ]
+        for what, typed, name, asked_again in cases:
+            with self.subTest(what), harness.file_holding(typed) as file:
+                if what.endswith("in a file"):
+                    result = self.play(b"", harness.FROZEN_DATE, stdin=file)
+                else:
+                    result = self.play(typed, harness.FROZEN_DATE)
+                expected = model.transcript(harness.FROZEN_SECOND, name, asked_again, model.windows_generator)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                self.assertEqual(result.stdout, expected.replace("\n", "\r\n").encode())
+
+    def test_what_was_not_taken_is_left_in_the_file(self):
+        cases = [
+            # what, the file, what the next reader gets
+            ("CR LF", b"\r\nBob rest\r\nmore\r\n", b" rest\r\nmore\r\n"),
+            ("LF", b"\nBob rest\nmore\n", b" rest\nmore\n"),
+            ("Ctrl+Z ends the name and stays", b"\r\nBo\x1ab rest\r\n", b"\x1ab rest\r\n"),
+        ]
+        for what, data, rest in cases:
+            with self.subTest(what), harness.file_holding(data) as file:
+                result = harness.run(argv=["sh", "-c", '{ "$@" >/dev/null; cat; }', "sh", self.wine64, harness.binary()],
+                                     stdin=file, env=self.env)
+                self.assertEqual((result.returncode, result.stderr, result.stdout), (0, b"", rest))
+
+    def test_a_reader_that_has_gone_is_a_broken_pipe(self):
+        # A name of 1 MiB fills the pipe long after head has taken its bytes and gone.
+        command = '"$@" | head -c 10; exit "${PIPESTATUS[0]}"'
+        with harness.file_holding(b"\n" + b"a" * (1 << 20) + b"\n") as file:
+            result = harness.run(argv=["bash", "-c", command, "bash", self.wine64, harness.binary()], stdin=file,
+                                 env=self.env)
+        self.assertEqual((result.returncode, result.stderr, result.stdout),
+                         (1, b"war: write error: Broken pipe\r\n", b"Your cards"))
 
     def console(self, argv, **kwargs):
         console = WineConsole(argv, self.env, self.prefix, **kwargs)
@@ -204,32 +249,43 @@ class UnderWine(unittest.TestCase):
         result = harness.run(argv=[self.wine64, harness.driver(), "console-mode"], env=self.env)
         self.assertEqual((result.returncode, result.stdout), (0, b"escape sequences: no console\r\n"))
 
-    def test_alone_on_a_console_the_window_waits_for_enter(self):
-        # On a pty, Wine gives the program a console of its own, as a double-click does.
+    def test_the_window_waits_only_when_alone_on_its_console(self):
+        # On a pty, Wine gives the program a console of its own, as a double-click
+        # does. Started by cmd, it shares cmd's console, which stays when it ends.
         game = model.transcript(harness.FROZEN_SECOND, "Ann", generator=model.windows_generator).split("\n")[:-1]
         key_prompt = game.index("Press any key to start the game engine") + 1
         name_prompt = game.index("What is your name?") + 1
-        # The console echoes what is typed: Enter at the key prompt, the name at
-        # the next. A screen keeps no blanks at the end of a line.
-        screen = game[:key_prompt] + [""] + game[key_prompt:name_prompt] + ["Ann Lee"] + game[name_prompt:] + [HOLD]
-        screen = [line.rstrip(" ") for line in screen]
+        war = [self.wine64, harness.binary()]
+        cmd = [self.wine64, "cmd", "/c", harness.binary()]
         cases = [
-            ("Enter", ["Enter"]),
-            ("Ctrl+Z, then Enter", ["C-z", "Enter"]),
+            # what, the command, the keys typed for the name, the name's line as the console echoes it,
+            # the lines after the game (the question, when the window waits)
+            ("the rest of the name's line typed ahead", war, ["Ann Lee", "Enter"], "Ann Lee", [HOLD]),
+            ("an extra Enter typed ahead", war, ["Ann", "Enter", "Enter"], "Ann", [HOLD]),
+            ("a whole line typed ahead", war, ["Ann", "Enter", "more", "Enter"], "Ann", [HOLD]),
+            ("started by cmd /c", cmd, ["Ann Lee", "Enter"], "Ann Lee", []),
+            ("started by cmd /c, then another command", cmd + ["&", "echo", "back"], ["Ann", "Enter"], "Ann",
+             ["back"]),
         ]
-        for what, close in cases:
+        for what, argv, keys, echo, after in cases:
             with self.subTest(what):
-                console = self.console(["faketime", "-f", harness.FROZEN_DATE, self.wine64, harness.binary()],
-                                       height=len(screen) + 2)
+                # The console echoes what is typed. A screen keeps no blanks at the end of a line.
+                screen = game[:key_prompt] + [""] + game[key_prompt:name_prompt] + [echo] + game[name_prompt:] + after
+                screen = [line.rstrip(" ") for line in screen]
+                console = self.console(["faketime", "-f", harness.FROZEN_DATE, *argv], height=len(screen) + 2)
                 console.wait_for("Press any key to start the game engine")
                 console.type(["Enter"])
                 console.wait_for("What is your name?")
-                # The second word, left unread, is no answer to the last question.
-                console.type(["Ann Lee", "Enter"])
-                self.assertEqual(console.wait_for(HOLD), screen)
-                self.assertTrue(console.still_waits())
-                console.type(close)
-                self.assertEqual(console.finish(), 0)
+                console.type(keys)
+                if after == [HOLD]:
+                    # What was typed before the question is no answer to it.
+                    self.assertEqual(console.wait_for(HOLD), screen)
+                    self.assertTrue(console.still_waits())
+                    console.type(["Enter"])
+                    self.assertEqual(console.finish(), 0)
+                else:
+                    self.assertEqual(console.finish(timeout=20), 0)
+                    self.assertEqual(console.screen(scrolled_off=True), screen)
                 console.close()
 
     def test_with_a_stream_redirected_the_window_closes_at_once(self):

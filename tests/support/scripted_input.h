@@ -39,6 +39,12 @@ protected:
         return traits_type::to_int_type(*gptr());
     }
 
+    // What was typed ahead is dropped, as the console's own buffer drops it.
+    int sync() override {
+        setg(egptr(), egptr(), egptr());
+        return 0;
+    }
+
 private:
     std::string text_;  ///< typed ahead, then later
     bool fails_;        ///< true until the failed read has happened

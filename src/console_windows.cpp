@@ -1,0 +1,99 @@
+// The console's raw calls on Windows: a console of its own closes with the
+// program, and standard input is read as bytes, so that what was read ahead
+// can be counted back in a file; console.cpp reads them as Windows text.
+
+#ifndef NOMINMAX
+#define NOMINMAX  // windows.h would otherwise define min and max
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console.h"
+#include "console_platform.h"
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004  // older SDK headers lack it
+#endif
+
+const LineEnds nativeLineEnds = LineEnds::crLf;
+
+namespace {
+
+// The C runtime calls a pipe whose reader has gone "Invalid argument", unless
+// the pipe was closed from the far end first; either way it is a broken pipe.
+bool isLostReader(unsigned long windowsError) {
+    return windowsError == ERROR_BROKEN_PIPE || windowsError == ERROR_NO_DATA ||
+           windowsError == ERROR_PIPE_NOT_CONNECTED;
+}
+
+}  // namespace
+
+namespace platform {
+
+std::ptrdiff_t readIn(int fd, char* data, std::size_t count) {
+    return _read(fd, data, static_cast<unsigned>(count));  // count is at most a buffer's size
+}
+
+// In text mode the runtime writes each line break as CR LF.
+std::ptrdiff_t writeOut(int fd, const char* data, std::ptrdiff_t count) {
+    const int written = _write(fd, data, static_cast<unsigned>(count));  // count is at most a buffer's size
+    if (written < 0 && isLostReader(_doserrno)) {
+        errno = EPIPE;
+    }
+    return written;
+}
+
+int beginRawInput() { return _setmode(_fileno(stdin), _O_BINARY); }
+
+void endRawInput(int mode) {
+    if (mode != -1) {
+        (void)_setmode(_fileno(stdin), mode);
+    }
+}
+
+// Only a file on disk can seek: on a pipe or a device the call means nothing.
+void giveBack(int fd, std::ptrdiff_t count) {
+    if (count > 0 && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_DISK) {
+        (void)_lseeki64(fd, -static_cast<long long>(count), SEEK_CUR);
+    }
+}
+
+// The console holds the keys typed before the program asked for them.
+void discardTypedAhead() { (void)FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
+
+bool isCapableTerminal() {
+    // _isatty() is true for any character device, NUL included; only a
+    // console has a console mode. A console older than Windows 10 refuses
+    // escape sequences, and then gets plain text.
+    const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    return _isatty(_fileno(stdout)) != 0 && console != INVALID_HANDLE_VALUE &&
+           GetConsoleMode(console, &mode) != 0 &&
+           SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+bool isAloneOnConsole() {
+    // Started from Explorer, the Run dialog or a shortcut, a console program
+    // gets a console of its own, which closes the moment it exits; a shell
+    // that started it holds the console too. A redirected stream is read or
+    // written by someone else, and nobody waits at that window.
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) != 1) {
+        return false;
+    }
+    for (const DWORD stream : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        DWORD mode = 0;
+        if (GetConsoleMode(GetStdHandle(stream), &mode) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace platform

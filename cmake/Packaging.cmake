@@ -20,8 +20,17 @@ if(WIN32)
                      DEPENDS ${PROJECT_BINARY_DIR}/war.6
                      COMMENT "Writing the manual as a web page")
   add_custom_target(manual ALL DEPENDS war.html)
-  # In the order of their names, which is the order of the zip's entries.
-  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  # war.exe's Properties name the product, its version and its copyright,
+  # which is the licence's own line.
+  file(STRINGS LICENSE WAR_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^Copyright \\(c\\) [0-9]+ " "" WAR_AUTHORS "${WAR_COPYRIGHT}")
+  configure_file(packaging/war.rc.in war.rc @ONLY)
+  enable_language(RC)
+  target_sources(war PRIVATE ${PROJECT_BINARY_DIR}/war.rc)
+  # In the order of their names, which is the order of the zip's entries; the
+  # texts with Windows' line ends.
+  configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
   install(TARGETS war RUNTIME DESTINATION .)

@@ -63,14 +63,14 @@ void holdWindowOpen() {
 // The get area is always a stretch of the bytes as read, so that what was not
 // taken is counted in bytes of the file. For Windows text it stops before each
 // CR and before Ctrl+Z, and moving on skips a CR that an LF follows; Ctrl+Z is
-// then left unread, and ends the input for good.
+// left unread, and so ends every read after it.
 struct Console::Input final : std::streambuf {
     Input(std::istream& owner, LineEnds ends) : stream(owner), crLf(ends == LineEnds::crLf) {
         setg(buffer.data(), buffer.data(), buffer.data());
     }
 
     int_type underflow() override {
-        if (stopped || reason != 0 || ended) {
+        if (stopped || reason != 0) {
             return traits_type::eof();
         }
         char* next = gptr();
@@ -94,8 +94,7 @@ struct Console::Input final : std::streambuf {
             }
         }
         if (crLf && *next == kEndOfText) {
-            ended = true;
-            return traits_type::eof();
+            return traits_type::eof();  // and it stays next
         }
         if (crLf && *next == kCarriageReturn && next + 1 < end && next[1] == '\n') {
             ++next;
@@ -136,13 +135,12 @@ struct Console::Input final : std::streambuf {
     }
 
     std::istream& stream;  ///< the stream that reads through this buffer
-    const bool crLf;       ///< true for Windows text
     std::array<char, kBufferSize> buffer{};
     char* end = buffer.data();     ///< just past the bytes read into the buffer
     std::ptrdiff_t readAhead = 0;  ///< what was read ahead when input stopped
-    bool stopped = false;          ///< true once output is lost
-    bool ended = false;            ///< true once Ctrl+Z has ended Windows text
     int reason = 0;                ///< errno of the read that failed; 0 while none has
+    const bool crLf;               ///< true for Windows text
+    bool stopped = false;          ///< true once output is lost
 };
 
 // Standard output's buffer: it writes straight to the descriptor, so that a

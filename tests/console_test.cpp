@@ -177,7 +177,11 @@ TEST(ConsoleInput, ReadsWindowsTextToItsEnd) {
         std::string text;
     } cases[] = {
         {"CR CR LF, and a CR last of all, which no LF can follow", "a\r\nb\rc\r\r\nd\r", "a\nb\rc\r\nd\r"},
+        {"a line", "Ann\r\n", "Ann\n"},
+        {"an LF, then a CR last of all", "a\nb\r", "a\nb\r"},
         {"a CR LF split between two reads", longLine + "\r\ny", longLine + "\ny"},
+        {"a CR LF split between two reads, then a full buffer", longLine + "\r\n" + std::string(5000, 'y'),
+         longLine + "\n" + std::string(5000, 'y')},
     };
     for (const auto& c : cases) {
         const InputFile file(c.input);

@@ -1,6 +1,7 @@
 """Runs the real `war` binary under a frozen clock, on pipes or in a pseudo-terminal."""
 
 import calendar
+import ctypes
 import os
 import pty
 import select
@@ -40,19 +41,37 @@ def frozen_env():
     return env
 
 
-def frozen(argv):
-    return ["faketime", "-f", FROZEN_DATE] + argv
+def frozen(argv, date=FROZEN_DATE):
+    """`argv` with its clock frozen at `date`. libfaketime is preloaded in the
+    program itself: the faketime wrapper would share memory and a semaphore
+    with it, which a killed run leaves in /dev/shm for the next to trip on."""
+    return ["env", f"LD_PRELOAD={program('WAR_LIBFAKETIME', 'libfaketime.so.1')}", f"FAKETIME={date}", *argv]
 
 
-def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, timeout=RUN_TIMEOUT, **kwargs):
+_libc = ctypes.CDLL(None, use_errno=True)
+PR_SET_PDEATHSIG = 1
+
+
+def dies_with_the_tests(then=None):
+    """A preexec_fn: the program is killed when the tests that started it end,
+    however they end, even by SIGKILL; then `then` runs."""
+    def prepare():
+        _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+        if then:
+            then()
+    return prepare
+
+
+def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, timeout=RUN_TIMEOUT, preexec_fn=None, **kwargs):
     """Runs war, under a frozen clock unless `argv` is given, with `data` as its
     whole input (or with another `stdin`); returns a CompletedProcess."""
     argv = argv or frozen([binary(), *args])
     kwargs.setdefault("stdout", subprocess.PIPE)
     kwargs.setdefault("stderr", subprocess.PIPE)
     kwargs.setdefault("env", frozen_env())
-    # faketime runs the program as its child: on a hang the whole group goes.
-    with subprocess.Popen(argv, stdin=stdin, start_new_session=True, **kwargs) as process:
+    # A program may run others, as a shell does: on a hang the whole group goes.
+    with subprocess.Popen(argv, stdin=stdin, start_new_session=True, preexec_fn=dies_with_the_tests(preexec_fn),
+                          **kwargs) as process:
         try:
             out, err = process.communicate(data if stdin == subprocess.PIPE else None, timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -95,7 +114,8 @@ class Session:
             self.output, stdout_write = os.pipe()
             self.errors = tempfile.TemporaryFile()
             ends = {"stdin": stdin_read, "stdout": stdout_write, "stderr": self.errors.fileno()}
-        self.process = subprocess.Popen(argv, env=env, start_new_session=True, **ends)
+        self.process = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=dies_with_the_tests(),
+                                        **ends)
         for end in {ends["stdin"], ends["stdout"]}:
             os.close(end)
         self.screen = b""
@@ -136,8 +156,8 @@ class Session:
         return False
 
     def _program(self):
-        # faketime runs the program as its child; the program is the last in
-        # line, a few generations down at most.
+        # A wrapper may run the program as its child; the program is the last
+        # in line, a few generations down at most.
         pid = self.process.pid
         for _ in range(8):
             with open(f"/proc/{pid}/task/{pid}/children", encoding="ascii") as children:

@@ -19,8 +19,7 @@ import model
 
 class HostileInput(unittest.TestCase):
     def assert_run(self, result, name, asked_again=False):
-        self.assertEqual(result.returncode, 0)
-        self.assertEqual(result.stderr, b"")
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
         expected = model.transcript(harness.FROZEN_SECOND, "NAME", asked_again).encode()
         self.assertEqual(result.stdout, expected.replace(b"NAME", name))
 
@@ -152,6 +151,16 @@ def directory_then_failed_write():
         return outcome(result)
 
 
+def failed_write_then_cat(data):
+    # As in `{ war >file; cat; } < answers` on a disk that fills: the first
+    # line of the game is not written, after the key prompt took its character.
+    when = len(model.walkthrough_lines(harness.FROZEN_SECOND)) + 1
+    with harness.file_holding(data) as file, tempfile.NamedTemporaryFile() as output:
+        war = with_faults(output.name, "write", f"write:error=ENOSPC:when={when}")
+        argv = ["sh", "-c", '"$@" >"$0"; status=$?; cat; exit $status', output.name, *war]
+        return outcome(harness.run(argv=argv, stdin=file, env=traced_env(), timeout=ROW_TIMEOUT))
+
+
 class FailedInput(unittest.TestCase):
     """Only the end of input ends input: every other outcome of a read is
     handled by its kind, and nothing is read once output is lost."""
@@ -170,6 +179,16 @@ class FailedInput(unittest.TestCase):
         status = session.finish(timeout=ROW_TIMEOUT)
         return status, session.screen, session.error_output.decode(), harness.FROZEN_SECOND
 
+    def closed_on_a_non_blocking_pipe(self):
+        # The read met "not yet" (EAGAIN) before the end came: that errno must
+        # not make the end of input look like another "not yet".
+        session = harness.Session(harness.frozen([harness.binary()]), terminal=False, nonblocking_input=True)
+        session.wait_for("Press any key to start the game engine\n", timeout=ROW_TIMEOUT)
+        self.assertTrue(session.waits_for_input(), "not waiting at the key prompt")
+        session.end_input()
+        status = session.finish(timeout=ROW_TIMEOUT)
+        return status, session.screen, session.error_output.decode(), harness.FROZEN_SECOND
+
     def test_each_kind_of_input(self):
         player = played("Player", asked_again=True)
         eio = "war: read error: Input/output error\n"
@@ -178,6 +197,8 @@ class FailedInput(unittest.TestCase):
             # what standard input is, the run, what it prints for the second it read, status, standard error
             ("a non-blocking pipe, empty until the player types", self.typed_on_a_non_blocking_pipe,
              played("Ann"), 0, ""),
+            ("a non-blocking pipe that ends before anything is typed", self.closed_on_a_non_blocking_pipe, player, 0,
+             ""),
             ("EINTR at the first read: read again", lambda: injected(b"\nBob\n", "read:error=EINTR:when=1"),
              played("Bob"), 0, ""),
             ("EAGAIN, then a poll cut short by a signal: poll again",
@@ -196,6 +217,8 @@ class FailedInput(unittest.TestCase):
             ("a file: what war left unread reaches the next reader",
              lambda: then_cat(b"\nBob rest\nmore\n"), played("Bob", rest=b" rest\nmore\n"), 0, ""),
             ("a file with one byte left unread", lambda: then_cat(b"\nBob\n"), played("Bob", rest=b"\n"), 0, ""),
+            ("a file, and output lost: what was read ahead reaches the next reader",
+             lambda: failed_write_then_cat(b"\nBob rest\nmore\n"), lambda second: b"Bob rest\nmore\n", 1, full),
             ("an endless name with too little memory for it", endless_name_in_little_memory, player, 1,
              "war: out of memory for the input\n"),
             ("a directory, then a write that fails: a line for each, in turn", directory_then_failed_write,
@@ -232,7 +255,7 @@ class OutputThatGoesAway(unittest.TestCase):
         # while the program waits at the key prompt, so its next line meets a
         # closed pipe.
         process = subprocess.Popen([harness.binary()], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL)
+                                   stderr=subprocess.DEVNULL, preexec_fn=harness.dies_with_the_tests())
         try:
             ready, _, _ = select.select([process.stdout], [], [], harness.RUN_TIMEOUT)
             self.assertTrue(ready, "nothing was written")
@@ -253,7 +276,8 @@ class OutputThatGoesAway(unittest.TestCase):
         os.set_blocking(write_end, False)
         with harness.file_holding(b"\n" + name + b"\n") as data:
             process = subprocess.Popen(harness.frozen([harness.binary()]), stdin=data, stdout=write_end,
-                                       stderr=subprocess.DEVNULL, env=harness.frozen_env(), start_new_session=True)
+                                       stderr=subprocess.DEVNULL, env=harness.frozen_env(), start_new_session=True,
+                                       preexec_fn=harness.dies_with_the_tests())
         os.close(write_end)
         printed = b""
         try:
@@ -308,8 +332,7 @@ class OutputThatGoesAway(unittest.TestCase):
                     for fd in (stdout, stdin):
                         if isinstance(fd, int) and fd > 2:
                             os.close(fd)
-                self.assertEqual(result.returncode, 1)
-                self.assertEqual(result.stderr.decode(), f"war: write error: {reason}\n")
+                self.assertEqual((result.returncode, result.stderr.decode()), (1, f"war: write error: {reason}\n"))
 
 
 if __name__ == "__main__":

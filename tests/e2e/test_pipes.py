@@ -35,7 +35,7 @@ class PromptsOnPipes(unittest.TestCase):
                     self.assertTrue(session.waits_for_input(), f"not waiting after {screen!r}")
                     self.assertEqual(session.text(), screen)
                     session.type(answer)
-                self.assertEqual(session.finish(), 0)
+                self.assertEqual((session.finish(), session.error_output), (0, b""))
                 self.assertEqual(session.text(), output)
 
 
@@ -49,8 +49,7 @@ class RoundEndCheckOnAPipe(unittest.TestCase):
         for stdin, unread in cases:
             with self.subTest(stdin=stdin):
                 result = harness.run(stdin, argv=[harness.driver(), "check-winner"])
-                self.assertEqual(result.returncode, 0)
-                self.assertEqual(result.stderr, b"")
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
                 self.assertEqual(result.stdout.decode(), f"{NEXT_ROUND}not decided\nunread: [{unread}]\n")
 
 

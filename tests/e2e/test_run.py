@@ -12,8 +12,7 @@ EXPECTED = pathlib.Path(__file__).parent / "expected"
 class WholeRun(unittest.TestCase):
     def test_matches_the_model_and_the_recorded_transcript(self):
         result = harness.run(b"\nBob\n")
-        self.assertEqual(result.returncode, 0)
-        self.assertEqual(result.stderr, b"")
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
         self.assertEqual(result.stdout.decode(), model.transcript(harness.FROZEN_SECOND, "Bob"))
         # A reviewed transcript, so that a fault shared by the model and the
         # program still shows.
@@ -24,8 +23,8 @@ class WholeRun(unittest.TestCase):
                              ("2040-01-01 00:00:00", 2208988800),  # past 2^31: a signed seed would go wrong
                              ("2106-02-07 06:28:16", 2**32)]:  # past 32 bits the seed wraps to 0
             with self.subTest(date=date):
-                result = harness.run(b"\nAda\n", argv=["faketime", "-f", date, harness.binary()])
-                self.assertEqual(result.returncode, 0)
+                result = harness.run(b"\nAda\n", argv=harness.frozen([harness.binary()], date))
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
                 self.assertEqual(result.stdout.decode(), model.transcript(second, "Ada"))
 
     def test_arguments_change_nothing(self):
@@ -42,7 +41,7 @@ class Input(unittest.TestCase):
 
     def output_for(self, stdin):
         result = harness.run(stdin)
-        self.assertEqual(result.returncode, 0)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
         return result.stdout.decode()
 
     def test_names(self):

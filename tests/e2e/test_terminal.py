@@ -97,7 +97,7 @@ class Replay(unittest.TestCase):
         term = self.replay(env=env)
         term.wait_for(QUESTION)
         term.type(typed)
-        return term.finish(), term.text()
+        return term.finish(), "", term.text()  # an error would show on the terminal
 
     def typed_on_the_terminal_written_to_a_pipe(self, env, typed):
         # Typed ahead on the terminal, and read from it as the questions come.
@@ -108,11 +108,11 @@ class Replay(unittest.TestCase):
         finally:
             os.close(controller)
             os.close(terminal)
-        return result.returncode, result.stdout.decode()
+        return result.returncode, result.stderr.decode(), result.stdout.decode()
 
     def on_pipes(self, env, typed):
         result = harness.run(typed, argv=[harness.driver(), "replay"], env=env)
-        return result.returncode, result.stdout.decode()
+        return result.returncode, result.stderr.decode(), result.stdout.decode()
 
     def test_no_clear_without_a_terminal_that_takes_escape_sequences_on_output(self):
         xterm = {"TERM": "xterm"}
@@ -129,8 +129,8 @@ class Replay(unittest.TestCase):
         for what, term_env, questions, (typed, shown) in cases:
             with self.subTest(what):
                 env = {k: v for k, v in harness.frozen_env().items() if k != "TERM"}
-                status, text = questions({**env, **term_env}, typed)
-                self.assertEqual(status, 0)
+                status, errors, text = questions({**env, **term_env}, typed)
+                self.assertEqual((status, errors), (0, ""))
                 self.assertEqual(text, shown)
 
 

@@ -165,14 +165,13 @@ class UnderWine(unittest.TestCase):
         shutil.rmtree(cls.prefix, ignore_errors=True)
 
     def play(self, data, date, **kwargs):
-        return harness.run(data, argv=["faketime", "-f", date, self.wine64, harness.binary()], env=self.env, **kwargs)
+        return harness.run(data, argv=harness.frozen([self.wine64, harness.binary()], date), env=self.env, **kwargs)
 
     def test_the_same_game_as_the_model(self):
         for (date, second), (stdin, name, asked_again) in [(d, s) for d in DATES for s in SCRIPTS]:
             with self.subTest(date=date, stdin=stdin):
                 result = self.play(stdin, date)
-                self.assertEqual(result.returncode, 0)
-                self.assertEqual(result.stderr, b"")
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
                 expected = model.transcript(second, name, asked_again, model.windows_generator)
                 self.assertEqual(result.stdout, expected.replace("\n", "\r\n").encode())
 
@@ -272,7 +271,7 @@ class UnderWine(unittest.TestCase):
                 # The console echoes what is typed. A screen keeps no blanks at the end of a line.
                 screen = game[:key_prompt] + [""] + game[key_prompt:name_prompt] + [echo] + game[name_prompt:] + after
                 screen = [line.rstrip(" ") for line in screen]
-                console = self.console(["faketime", "-f", harness.FROZEN_DATE, *argv], height=len(screen) + 2)
+                console = self.console(harness.frozen(argv), height=len(screen) + 2)
                 console.wait_for("Press any key to start the game engine")
                 console.type(["Enter"])
                 console.wait_for("What is your name?")
@@ -300,8 +299,7 @@ class UnderWine(unittest.TestCase):
         ]
         for what, command, prompts in cases:
             with self.subTest(what):
-                console = self.console(["sh", "-c", command, log, "faketime", "-f", harness.FROZEN_DATE, self.wine64,
-                                        harness.binary()])
+                console = self.console(["sh", "-c", command, log, *harness.frozen([self.wine64, harness.binary()])])
                 shows = console.screen if prompts == screen else lambda: lines_of(log)
                 if prompts:
                     for prompt, keys in [("Press any key to start the game engine", ["Enter"]),

@@ -62,6 +62,17 @@ def dies_with_the_tests(then=None):
     return prepare
 
 
+def when_the_tests_end(argv, env=None):
+    """Runs `argv` once these tests have ended, however they end, even by
+    SIGKILL: it waits, in a session of its own and not as their child, for the
+    end of a pipe that only they hold. Returns that pipe's end, to close."""
+    read_end, write_end = os.pipe()
+    subprocess.run(["setsid", "-f", "sh", "-c", 'cat >/dev/null; exec "$@"', "sh", *argv], stdin=read_end,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True, timeout=RUN_TIMEOUT)
+    os.close(read_end)
+    return write_end
+
+
 def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, timeout=RUN_TIMEOUT, preexec_fn=None, **kwargs):
     """Runs war, under a frozen clock unless `argv` is given, with `data` as its
     whole input (or with another `stdin`); returns a CompletedProcess."""

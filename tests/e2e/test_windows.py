@@ -63,11 +63,21 @@ class WineConsole:
         # writes down the program's status instead.
         self.status = os.path.join(place, "status")
         wrapped = ["sh", "-c", '"$@"; echo $? >"$0"', self.status, *argv]
-        # The server, and so the pane, gets the environment of the call that
-        # starts it; the pane stays to show the screen after the program ends.
-        subprocess.run(self.tmux + ["start-server", ";", "set-option", "-g", "remain-on-exit", "on", ";",
-                                    "new-session", "-d", "-x", "80", "-y", str(height), "--", *wrapped],
-                       env=env, check=True, timeout=harness.RUN_TIMEOUT)
+        # The server, and so the pane, gets the environment it starts with. It
+        # is the tests' own child, not a daemon, so that it dies with them,
+        # and the program on its pane with it.
+        socket = self.tmux[2]
+        self.server = subprocess.Popen(self.tmux + ["-D"], env=env, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                       start_new_session=True, preexec_fn=harness.dies_with_the_tests())
+        deadline = time.monotonic() + harness.RUN_TIMEOUT
+        while not os.path.exists(socket):
+            if time.monotonic() > deadline or self.server.poll() is not None:
+                raise AssertionError("tmux's server never started")
+            time.sleep(0.02)
+        # The pane stays to show the screen after the program ends.
+        self._tmux("set-option", "-g", "remain-on-exit", "on", ";",
+                   "new-session", "-d", "-x", "80", "-y", str(height), "--", *wrapped)
         self.terminal = self._tmux("display-message", "-p", "#{pane_tty}").strip()
 
     def _tmux(self, *args):
@@ -134,6 +144,11 @@ class WineConsole:
 
     def close(self):
         subprocess.run(self.tmux + ["kill-server"], capture_output=True, check=False, timeout=harness.RUN_TIMEOUT)
+        try:
+            self.server.wait(timeout=harness.RUN_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+            self.server.wait()
 
 
 class UnderWine(unittest.TestCase):
@@ -147,6 +162,10 @@ class UnderWine(unittest.TestCase):
                        # The clock stays frozen, but timers run and file times stay
                        # true, or Wine waits for ever or rebuilds its prefix.
                        DONT_FAKE_MONOTONIC="1", NO_FAKE_STAT="1")
+        # Should the tests end without their teardown, stopped on a deadline,
+        # Wine's server is told to end, and with it every program of the prefix.
+        cls.watchdog = harness.when_the_tests_end(["sh", "-c", '"$0" -k; rm -rf "$WINEPREFIX"', cls.wineserver],
+                                                  env=cls.env)
         # A server started under the frozen clock would never let its clients
         # finish. The server, and the services that the first run starts,
         # outlive the run: they must not hold its pipes open.
@@ -163,6 +182,7 @@ class UnderWine(unittest.TestCase):
     def tearDownClass(cls):
         subprocess.run([cls.wineserver, "-k"], env=cls.env, check=False, timeout=60)
         shutil.rmtree(cls.prefix, ignore_errors=True)
+        os.close(cls.watchdog)
 
     def play(self, data, date, **kwargs):
         return harness.run(data, argv=harness.frozen([self.wine64, harness.binary()], date), env=self.env, **kwargs)

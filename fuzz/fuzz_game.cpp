@@ -1,4 +1,4 @@
-// libFuzzer entry: every input is typed at a whole game.
+// libFuzzer entry: every input is a whole game, its clock and what is typed.
 
 #include <cstddef>
 #include <cstdint>

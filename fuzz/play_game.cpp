@@ -1,25 +1,102 @@
 #include "play_game.h"
 
-#include "console_capture.h"
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "console.h"
 #include "gameEngine.h"
 #include "walkthrough.h"
 
 namespace {
-// A game of War can go on for ever; this many rounds reach every branch.
+
+// A game of War can go on for ever: this many rounds at most.
 constexpr int kMaxRounds = 1000;
+constexpr std::size_t kClockBytes = 4;
+
+std::time_t clockSecond = 0;  ///< what time() answers while a game is played
+
+// Stops the fuzzer when the game could not be set up: a finding would mean nothing.
+void require(bool done, const char* what) {
+    if (!done) {
+        std::perror(what);
+        std::abort();
+    }
+}
+
+// For its lifetime, descriptor `fd` is `replacement`; then it is as before.
+class Redirect {
+public:
+    Redirect(int fd, int replacement) : fd_(fd), saved_(dup(fd)) {
+        require(saved_ >= 0 && dup2(replacement, fd) == fd, "dup2");
+    }
+    ~Redirect() {
+        require(dup2(saved_, fd_) == fd_, "dup2");
+        close(saved_);
+    }
+    Redirect(const Redirect&) = delete;
+    Redirect& operator=(const Redirect&) = delete;
+
+private:
+    int fd_;     ///< the descriptor redirected
+    int saved_;  ///< a copy of what it was
+};
+
+// A file in memory that holds `bytes`, open for reading at its start.
+int fileHolding(const char* bytes, std::size_t size) {
+    const int fd = memfd_create("war-fuzz-input", MFD_CLOEXEC);
+    require(fd >= 0, "memfd_create");
+    for (std::size_t written = 0; written < size;) {
+        const ssize_t now = write(fd, bytes + written, size - written);
+        require(now > 0, "write");
+        written += static_cast<std::size_t>(now);
+    }
+    require(lseek(fd, 0, SEEK_SET) == 0, "lseek");
+    return fd;
+}
+
 }  // namespace
 
-void playGame(const std::string& input) {
-    const ConsoleCapture console(input);  // a thousand rounds print well under a megabyte
-
-    // The walkthrough, then the game as a caller that plays it out would.
-    walkThroughTheDeck();
-    GameEngine engine;
-    engine.greetPlayer();
-    engine.dealDecks();
-    engine.playRound();
-    for (int round = 0; round < kMaxRounds && !engine.checkWinner(); ++round) {
-        engine.playRound();
+// The game's clock, for this program: the shuffles seed from it, so that an
+// input deals the same cards whenever it is played.
+extern "C" std::time_t time(std::time_t* result) noexcept {
+    if (result != nullptr) {
+        *result = clockSecond;
     }
-    engine.offerReplay();
+    return clockSecond;
+}
+
+void playGame(const std::string& input) {
+    clockSecond = 0;
+    const std::size_t clockBytes = input.size() < kClockBytes ? input.size() : kClockBytes;
+    for (std::size_t i = 0; i < clockBytes; ++i) {
+        clockSecond |= static_cast<std::time_t>(static_cast<unsigned char>(input[i])) << (8 * i);
+    }
+    const int typed = fileHolding(input.data() + clockBytes, input.size() - clockBytes);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    require(nowhere >= 0, "/dev/null");
+    {
+        const Redirect in(STDIN_FILENO, typed);
+        const Redirect out(STDOUT_FILENO, nowhere);
+        Console console;
+
+        // The walkthrough, then the game as a caller that plays it out would.
+        walkThroughTheDeck();
+        GameEngine engine;
+        engine.greetPlayer();
+        engine.dealDecks();
+        engine.playRound();
+        for (int round = 0; round < kMaxRounds && !engine.checkWinner(); ++round) {
+            engine.playRound();
+        }
+        engine.offerReplay();
+        (void)console.finish();
+    }
+    close(typed);
+    close(nowhere);
 }

@@ -1,8 +1,11 @@
 #ifndef WAR_FUZZ_PLAY_GAME_H
 #define WAR_FUZZ_PLAY_GAME_H
 
-// playGame: a whole game with `input` as standard input and its output kept
-// aside; it ends whatever the input, after a bounded number of rounds.
+// playGame: a whole game on `input`, which the program reads as it would read
+// standard input from a file: its first four bytes are the clock's second
+// (least significant first), the rest is typed. Output goes nowhere. It ends
+// whatever the input, after a bounded number of rounds, and leaves the
+// standard descriptors as it found them.
 
 #include <string>
 

@@ -1,0 +1,50 @@
+# The steps of scripts/check, in the order in which it runs them: this table
+# alone names them. scripts/check and scripts/install-test-tools source it,
+# and CONTRIBUTING.md's table is made from it (scripts/check --table).
+
+# The packages of every native build of the tests: the compilers' shared part,
+# the test tools of CMakePresets.json's gcc and clang configurations, and
+# gzip for the manual.
+native="cmake ninja-build g++ libgtest-dev libbenchmark-dev python3 faketime valgrind strace gzip"
+
+steps=()            # the steps' names, in order
+declare -A checks   # what each checks
+declare -A packages # the Debian packages that each uses
+declare -A hint     # what to do when it fails, besides running it again
+
+# step NAME CHECKS PACKAGES HINT
+step() {
+    steps+=("$1")
+    checks[$1]=$2
+    packages[$1]=$3
+    hint[$1]=$4
+}
+
+step gcc "the unit and end-to-end tests, built with g++, warnings as errors" \
+    "$native" "\`ctest --preset gcc\` runs its tests again"
+step clang "the same tests, built with clang++, warnings as errors" \
+    "$native clang" "\`ctest --preset clang\` runs its tests again"
+step sanitize "the tests again under AddressSanitizer and UndefinedBehaviorSanitizer" \
+    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 faketime strace gzip" \
+    "\`ctest --preset sanitize\` runs its tests again"
+step terminal "the unit tests on a pseudo-terminal, where they must pass the same" \
+    "$native bsdutils" "the unit tests pass off a terminal but not on one"
+step analysis "clang-tidy and cppcheck" \
+    "$native clang-tidy cppcheck" "mend the line, or silence a false alarm on that line with a reason"
+step format "clang-format, without changing a file; this table in CONTRIBUTING.md" \
+    "clang-format" "\`clang-format -i FILE\` mends a file, and \`scripts/check --table\` prints the table"
+step fuzz "a minute of fuzzing (\`WAR_FUZZ_SECONDS\` sets how long)" \
+    "cmake ninja-build g++ clang libclang-rt-dev gzip" \
+    "the input that failed is in \`build/check/fuzz/findings/\`; once mended, add it to \`fuzz/regressions/\`"
+step manual "each manual page holds only its own platform's lines; \`mandoc -T lint -W style\` and \`groff -ww\` on the POSIX page" \
+    "$native mandoc groff-base" "mend \`doc/war.6.in\`"
+step install "an install into a temporary prefix; the installed game plays and \`man\` shows its page" \
+    "$native man-db" "see the install rules in \`cmake/Packaging.cmake\`"
+step package "the Debian package: lintian at every level, the hardening of the packaged game, the packaged game itself" \
+    "$native dpkg-dev file lintian binutils man-db" "see the package settings in \`cmake/Packaging.cmake\`"
+step windows "\`war.exe\` built with MinGW-w64 and played under Wine, on pipes and on a console; its zip, the zip's texts and \`war.exe\`'s version resource" \
+    "cmake ninja-build g++-mingw-w64-x86-64-posix mandoc python3 faketime wine64 tmux" \
+    "\`ctest --preset windows\` runs the games under Wine again"
+step reproducible "the \`.deb\` and the zip built twice from the last commit, in two folders, at two times and with two umasks: the same bytes" \
+    "git cmake ninja-build g++ gzip dpkg-dev file binutils g++-mingw-w64-x86-64-posix mandoc diffoscope-minimal" \
+    "diffoscope's report above shows what differs"

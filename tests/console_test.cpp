@@ -27,14 +27,14 @@ private:
 TEST(HoldWindowOpen, WaitsForALineOnlyWhenAloneOnTheConsole) {
     const char* const question = "Press Enter to close this window.\n";
     constexpr std::ios_base::iostate atEnd = std::ios_base::eofbit | std::ios_base::failbit;
-    const auto types = ScriptedInput::Next::types;
+    const auto types = ConsoleCapture::Next::types;
     const struct {
         const char* what;
         bool alone;
         std::ios_base::iostate before;  // what the reads before the question met
         const char* typed;              // typed ahead, before the question
         const char* later;              // typed after it
-        ScriptedInput::Next next;
+        ConsoleCapture::Next next;
         const char* output;
         const char* unread;
     } cases[] = {
@@ -62,21 +62,19 @@ TEST(HoldWindowOpen, WaitsForALineOnlyWhenAloneOnTheConsole) {
          {},
          "",
          "\nmore\n",
-         ScriptedInput::Next::fails,
+         ConsoleCapture::Next::fails,
          question,
          "\nmore\n"},
         {"alone, after a failed read: nothing asked, nothing read", true, std::ios_base::badbit, "",
          "\nmore\n", types, "", "\nmore\n"},
     };
     for (const auto& c : cases) {
-        ConsoleCapture console;
+        ConsoleCapture console(c.typed, c.later, c.next);
         const AloneOnConsole seam(c.alone);
-        ScriptedInput input(c.typed, c.later, c.next);
-        std::cin.rdbuf(&input);
         std::cin.setstate(c.before);
         holdWindowOpen();
         EXPECT_EQ(console.output(), c.output) << c.what;
-        EXPECT_EQ(input.unread(), c.unread) << c.what;
+        EXPECT_EQ(console.unread(), c.unread) << c.what;
     }
 }
 

@@ -2,27 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "test_support.h"
 
 namespace {
-
-std::vector<std::pair<std::string, std::string>> cardsOf(Deck deck) {
-    std::vector<std::pair<std::string, std::string>> cards;
-    while (deck.getSize() > 0) {
-        Card card = deck.dealCard();
-        cards.emplace_back(card.rank, card.suit);
-    }
-    return cards;
-}
 
 struct CreationCase {
     int position;
@@ -54,8 +43,10 @@ TEST(DeckCreation, CardsFollowTheCreationOrder) {
 TEST(DeckCreation, FullDeckHoldsFiftyTwoDistinctCards) {
     Deck deck;
     EXPECT_EQ(deck.getSize(), 52);
-    const auto cards = cardsOf(deck);
-    const std::set<std::pair<std::string, std::string>> distinct(cards.begin(), cards.end());
+    std::set<std::string> distinct;
+    while (deck.getSize() > 0) {
+        distinct.insert(describe(deck.dealCard(1)));
+    }
     EXPECT_EQ(distinct.size(), 52U);
 }
 
@@ -141,8 +132,8 @@ TEST(DeckDeal, SeveralCardsKeepTheirOrder) {
 
 TEST(DeckAdd, CardsGoToTheBottom) {
     Deck deck(2);
-    deck.addCard(makeCard("K", "clubs", 13));
-    deck.addCard(makeCard("10", "hearts", 10));
+    deck.addCard(Card{"K", "clubs", 13});
+    deck.addCard(Card{"10", "hearts", 10});
     EXPECT_EQ(describe(deck), "2 of spades, 3 of diamonds, K of clubs, 10 of hearts");
     EXPECT_EQ(deck.getSize(), 4);
 }
@@ -166,12 +157,15 @@ TEST(DeckToString, WritesDecimalLikeAStream) {
 TEST(DeckShuffle, IsAPermutation) {
     Deck deck;
     deck.shuffle();
-    auto shuffled = cardsOf(deck);
-    auto original = cardsOf(Deck());
-    EXPECT_EQ(shuffled.size(), 52U);
-    EXPECT_NE(shuffled, original);  // one order in 52! would be a fluke, not a shuffle
-    std::sort(shuffled.begin(), shuffled.end());
-    std::sort(original.begin(), original.end());
+    EXPECT_NE(describe(deck), describe(Deck()));  // one order in 52! would be a fluke, not a shuffle
+    // Each card of a new deck is there once, and nothing else.
+    std::multiset<std::string> shuffled;
+    std::multiset<std::string> original;
+    for (Deck fresh; fresh.getSize() > 0;) {
+        shuffled.insert(describe(deck.dealCard(1)));
+        original.insert(describe(fresh.dealCard(1)));
+    }
+    EXPECT_EQ(deck.getSize(), 0);
     EXPECT_EQ(shuffled, original);
 }
 
@@ -184,7 +178,7 @@ TEST(DeckShuffle, SameSecondGivesTheSameOrder) {
         first.shuffle();
         second.shuffle();
     });
-    EXPECT_EQ(cardsOf(first), cardsOf(second));
+    EXPECT_EQ(describe(first), describe(second));
 }
 
 // The number of rand() draws shows in where the generator's sequence resumes.

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <numeric>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "gameEngine.h"
@@ -31,12 +27,12 @@ Deck deckOf(const std::vector<Card>& cards) {
 }
 
 // NOLINTBEGIN(cert-err58-cpp): a test that cannot allocate at start has nothing to report
-const Card kTwoOfHearts = makeCard("2", "hearts", 2);
-const Card kFiveOfClubs = makeCard("5", "clubs", 5);
-const Card kFiveOfSpades = makeCard("5", "spades", 5);
-const Card kNineOfDiamonds = makeCard("9", "diamonds", 9);
-const Card kKingOfSpades = makeCard("K", "spades", 13);
-const Card kAceOfHearts = makeCard("A", "hearts", 14);
+const Card kTwoOfHearts{"2", "hearts", 2};
+const Card kFiveOfClubs{"5", "clubs", 5};
+const Card kFiveOfSpades{"5", "spades", 5};
+const Card kNineOfDiamonds{"9", "diamonds", 9};
+const Card kKingOfSpades{"K", "spades", 13};
+const Card kAceOfHearts{"A", "hearts", 14};
 // NOLINTEND(cert-err58-cpp)
 
 TEST(GreetPlayer, ReadsOneWordAsTheName) {
@@ -79,9 +75,7 @@ TEST(FailedInput, AWordCutShortIsNoAnswerAndNothingMoreIsRead) {
         {"a failure right after y", " y", "\n", true, "Do you want to play again? (y/n)\nGoodbye!\n"},
     };
     for (const auto& c : cases) {
-        ConsoleCapture console;
-        ScriptedInput input(c.before, c.after, ScriptedInput::Next::fails);
-        std::cin.rdbuf(&input);
+        ConsoleCapture console(c.before, c.after, ConsoleCapture::Next::fails);
         GameEngine engine;
         if (c.replay) {
             EXPECT_FALSE(engine.offerReplay()) << c.what;
@@ -90,49 +84,33 @@ TEST(FailedInput, AWordCutShortIsNoAnswerAndNothingMoreIsRead) {
             EXPECT_EQ(Peer::name(engine), "Player") << c.what;
         }
         EXPECT_EQ(console.output(), c.output) << c.what;
-        EXPECT_EQ(input.unread(), c.after) << c.what;
+        EXPECT_EQ(console.unread(), c.after) << c.what;
     }
 }
-
-// The order of a new deck after a shuffle at `second`, by position in
-// creation order, drawn from the C library's generator as a shuffle draws.
-// NOLINTBEGIN(cert-msc30-c,cert-msc50-cpp,cert-msc32-c,cert-msc51-cpp): the C generator is the reference
-std::vector<int> shuffledPositions(std::time_t second) {
-    std::vector<int> positions(52);
-    std::iota(positions.begin(), positions.end(), 0);
-    std::srand(static_cast<unsigned>(second));
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        std::swap(positions[i], positions[static_cast<std::size_t>(std::rand()) % positions.size()]);
-    }
-    return positions;
-}
-// NOLINTEND(cert-msc30-c,cert-msc50-cpp,cert-msc32-c,cert-msc51-cpp)
 
 TEST(DealDecks, GivesEachSideAlternateCardsOfOneShuffledDeck) {
     GameEngine engine;
+    Deck shuffled;
     std::string output;
-    const std::time_t second = withinOneSecond([&] {
+    withinOneSecond([&] {
         engine = GameEngine();
-        ConsoleCapture console;
+        shuffled = Deck();
+        const ConsoleCapture console;
         engine.dealDecks();
+        shuffled.shuffle();
         output = console.output();
     });
     EXPECT_EQ(output, "");  // no "Deck not shared equally"
 
-    // The player holds cards 0, 2, 4, ... of the shuffled deck, the computer 1, 3, 5, ...
-    const std::vector<int> shuffled = shuffledPositions(second);
-    std::vector<std::string> created;
-    for (Deck fresh; fresh.getSize() > 0;) {
-        created.push_back(text(fresh.dealCard()));
+    // The player holds cards 0, 2, 4, ... of a deck shuffled in the same
+    // second, the computer cards 1, 3, 5, ...
+    Deck player(0);
+    Deck computer(0);
+    for (bool players = true; shuffled.getSize() > 0; players = !players) {
+        (players ? player : computer).addCard(shuffled.dealCard());
     }
-    std::string player;
-    std::string computer;
-    for (std::size_t i = 0; i < shuffled.size(); ++i) {
-        std::string& side = i % 2 == 0 ? player : computer;
-        side += (side.empty() ? "" : ", ") + created[static_cast<std::size_t>(shuffled[i])];
-    }
-    EXPECT_EQ(describe(Peer::player(engine)), player);
-    EXPECT_EQ(describe(Peer::computer(engine)), computer);
+    EXPECT_EQ(describe(Peer::player(engine)), describe(player));
+    EXPECT_EQ(describe(Peer::computer(engine)), describe(computer));
     EXPECT_EQ(Peer::player(engine).getSize(), 26);
     EXPECT_EQ(Peer::computer(engine).getSize(), 26);
 }

@@ -11,6 +11,8 @@ import sys
 import tempfile
 import time
 
+import model
+
 # Every run, and every loop that waits on one, is bounded: a hang fails its
 # test in seconds. A run takes well under a second, under a sanitizer too.
 RUN_TIMEOUT = 15
@@ -101,6 +103,14 @@ def file_holding(data):
     return file
 
 
+def war_prompts(name=b"Bob\n", second=FROZEN_SECOND):
+    """The screen that war shows at each of its two prompts, with the shuffles
+    of `second`, and what is typed there: Enter, then `name`."""
+    walkthrough = "".join(line + "\n" for line in model.walkthrough_lines(second)[:-1])
+    return [(walkthrough, b"\n"),
+            (walkthrough + "The game engine\nWelcome to the Game of War\nWhat is your name?\n", name)]
+
+
 def driver():
     return program("WAR_ENGINE_DRIVER", "the engine_driver executable")
 
@@ -180,6 +190,18 @@ class Session:
 
     def type(self, data):
         os.write(self.input, data)
+
+    def answer(self, steps, timeout=10):
+        """For each screen and answer in turn: waits until the output so far
+        is the screen, checks that the program then waits to read, and only
+        then types the answer."""
+        for screen, answer in steps:
+            self.wait_for(screen, timeout)
+            if not self.waits_for_input():
+                raise AssertionError(f"not waiting after:\n{screen}")
+            if self.text() != screen:
+                raise AssertionError(f"the output so far is:\n{self.text()}\nnot:\n{screen}")
+            self.type(answer)
 
     def end_input(self):
         """Ends standard input: on a terminal as Ctrl-D at the start of a line."""

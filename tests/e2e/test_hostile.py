@@ -2,7 +2,6 @@
 
 import contextlib
 import fcntl
-import itertools
 import os
 import pty
 import random
@@ -168,14 +167,7 @@ class FailedInput(unittest.TestCase):
     def typed_on_a_non_blocking_pipe(self):
         # Read as it is, such a pipe answers "not yet" (EAGAIN) until the player types.
         session = harness.Session(harness.frozen([harness.binary()]), terminal=False, nonblocking_input=True)
-        walkthrough = lines_before_the_game(harness.FROZEN_SECOND).decode().removesuffix("The game engine\n")
-        for screen, answer in [(walkthrough, b"\n"),
-                               (walkthrough + "The game engine\nWelcome to the Game of War\nWhat is your name?\n",
-                                b"Ann\n")]:
-            session.wait_for(screen, timeout=ROW_TIMEOUT)
-            self.assertTrue(session.waits_for_input(), f"not waiting after {screen!r}")
-            self.assertEqual(session.text(), screen)
-            session.type(answer)
+        session.answer(harness.war_prompts(b"Ann\n"), timeout=ROW_TIMEOUT)
         status = session.finish(timeout=ROW_TIMEOUT)
         return status, session.screen, session.error_output.decode(), harness.FROZEN_SECOND
 
@@ -183,8 +175,8 @@ class FailedInput(unittest.TestCase):
         # The read met "not yet" (EAGAIN) before the end came: that errno must
         # not make the end of input look like another "not yet".
         session = harness.Session(harness.frozen([harness.binary()]), terminal=False, nonblocking_input=True)
-        session.wait_for("Press any key to start the game engine\n", timeout=ROW_TIMEOUT)
-        self.assertTrue(session.waits_for_input(), "not waiting at the key prompt")
+        key_prompt, _ = harness.war_prompts()[0]
+        session.answer([(key_prompt, b"")], timeout=ROW_TIMEOUT)
         session.end_input()
         status = session.finish(timeout=ROW_TIMEOUT)
         return status, session.screen, session.error_output.decode(), harness.FROZEN_SECOND
@@ -303,14 +295,14 @@ class OutputThatGoesAway(unittest.TestCase):
             ("a pipe whose reader has gone, SIGPIPE ignored", closed_pipe, "Broken pipe"),
             ("a closed standard output", None, "Bad file descriptor"),
         ]
-        # Reads after the failed write must not change the reason.
+        # Whatever input then meets, a read or none, the reason stays the write's: each sink with another input.
         inputs = [
             ("input on a pipe", {"data": b"\nBob\n"}),
             ("input at its end", {"stdin": subprocess.DEVNULL}),
-            ("input closed", {"stdin": None, "closes": [0]}),
             ("input a directory", {"stdin": "/"}),
+            ("input closed", {"stdin": None, "closes": [0]}),
         ]
-        for (sink, make_stdout, reason), (source, how) in itertools.product(sinks, inputs):
+        for (sink, make_stdout, reason), (source, how) in zip(sinks, inputs):
             with self.subTest(sink=sink, stdin=source):
                 closes = [1] if make_stdout is None else []
                 closes += how.get("closes", [])

@@ -37,27 +37,20 @@ class WholeRun(unittest.TestCase):
 
 
 class Input(unittest.TestCase):
-    """How what is typed at the key prompt and the name prompt is taken."""
+    """What the two prompts take between them, which only a whole run shows;
+    how a name is read is the unit tests' GreetPlayer."""
 
-    def output_for(self, stdin):
-        result = harness.run(stdin)
-        self.assertEqual((result.returncode, result.stderr), (0, b""))
-        return result.stdout.decode()
-
-    def test_names(self):
+    def test_the_key_prompt_takes_one_character_and_the_name_prompt_the_rest(self):
         cases = [
-            (b"\nBob\n", "Bob", False),          # Enter at the key prompt, then a name
-            (b"xBob\n", "Bob", False),           # the rest of the key prompt's word is the name
-            (b"x\nAlice\n", "Alice", False),     # one key and Enter: the line break is skipped
-            (b"\n\n\n  Eve Smith\n", "Eve", False),  # blank lines skipped, second word unread
-            (b"", "Player", True),               # end of input at the key prompt
-            (b"\n", "Player", True),             # end of input at the name prompt
-            (b"\n \t \n", "Player", True),       # only white space before the end
+            (b"xBob\n", "Bob", False),        # the rest of the key prompt's word is the name
+            (b"x\nAlice\n", "Alice", False),  # one key and Enter: the line break is skipped
+            (b"", "Player", True),            # end of input at the key prompt: the name prompt goes on too
         ]
         for stdin, name, asked_again in cases:
             with self.subTest(stdin=stdin):
-                self.assertEqual(self.output_for(stdin),
-                                 model.transcript(harness.FROZEN_SECOND, name, asked_again))
+                result = harness.run(stdin)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                self.assertEqual(result.stdout.decode(), model.transcript(harness.FROZEN_SECOND, name, asked_again))
 
 
 if __name__ == "__main__":

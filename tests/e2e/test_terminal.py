@@ -29,22 +29,9 @@ def war():
 class Game(unittest.TestCase):
     def test_prompts_show_before_the_program_waits(self):
         term = war()
-        lines = model.walkthrough_lines(harness.FROZEN_SECOND)
-        key_prompt = "".join(line + "\n" for line in lines[:-1])
-
-        term.wait_for("Press any key to start the game engine\n")
-        self.assertTrue(term.waits_for_input())
-        self.assertEqual(term.text(), key_prompt)
-
-        term.type(b"\n")
-        term.wait_for("What is your name?\n")
-        self.assertTrue(term.waits_for_input())
-        self.assertEqual(term.text(), key_prompt + "The game engine\nWelcome to the Game of War\n"
-                                                   "What is your name?\n")
-
-        term.type(b"\n")  # an empty line is skipped: still waiting, nothing printed
-        self.assertTrue(term.waits_for_input())
-        term.type(b"Bob\n")
+        key_prompt, name_prompt = harness.war_prompts(b"\n")
+        # An empty line is skipped at the name prompt: still waiting, nothing printed.
+        term.answer([key_prompt, name_prompt, (name_prompt[0], b"Bob\n")])
         self.assertEqual(term.finish(), 0)
         self.assertEqual(term.text(), model.transcript(harness.FROZEN_SECOND, "Bob"))
 

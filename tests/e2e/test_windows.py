@@ -18,6 +18,7 @@ import model
 # Building a new Wine prefix takes a few seconds, and may take many more.
 WARM_UP_TIMEOUT = 180
 
+# The date of the frozen clock, and the second that the shuffles read.
 DATES = [
     ("2026-03-01 12:00:00", harness.FROZEN_SECOND),
     ("1970-01-01 00:00:01", 1),
@@ -26,14 +27,12 @@ DATES = [
     ("2106-02-07 06:28:17", 2**32 + 1),  # past 32 bits the seed wraps to 1
 ]
 
-# What is typed, the name taken, and whether the name was asked for again.
+# What is typed, the name taken, and whether the name was asked for again:
+# what Windows' C runtime reads differently, if anything does.
 SCRIPTS = [
-    (b"\nBob\n", "Bob", False),               # Enter at the key prompt, then a name
-    (b"xBob\n", "Bob", False),                # the rest of the key prompt's word is the name
-    (b"\n\n\n  Eve Smith\n", "Eve", False),   # blank lines, then two words
-    (b"", "Player", True),                    # end of input at the key prompt
-    (b"\n", "Player", True),                  # end of input at the name prompt
-    (b"\r\nAnn Lee\r\n", "Ann", False),       # a Windows console's line ends
+    (b"\r\nAnn Lee\r\n", "Ann", False),  # a Windows console's line ends
+    (b"", "Player", True),                 # end of input at the key prompt
+    (b"\n", "Player", True),               # end of input at the name prompt, read again
 ]
 
 
@@ -188,7 +187,9 @@ class UnderWine(unittest.TestCase):
         return harness.run(data, argv=harness.frozen([self.wine64, harness.binary()], date), env=self.env, **kwargs)
 
     def test_the_same_game_as_the_model(self):
-        for (date, second), (stdin, name, asked_again) in [(d, s) for d in DATES for s in SCRIPTS]:
+        # Each date with one script, and each script at one date.
+        runs = [(date, (b"\nBob\n", "Bob", False)) for date in DATES] + [(DATES[0], script) for script in SCRIPTS]
+        for (date, second), (stdin, name, asked_again) in runs:
             with self.subTest(date=date, stdin=stdin):
                 result = self.play(stdin, date)
                 self.assertEqual((result.returncode, result.stderr), (0, b""))

@@ -93,6 +93,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+if(CMAKE_CROSSCOMPILING AND WAR_DEBIAN_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${WAR_DEBIAN_ARCH})  # not the machine's that builds it
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The binary is stripped as Debian strips it, after CPack's install, and the
 # package is made the same whatever the umask.

@@ -45,6 +45,17 @@ step package "the Debian package: lintian at every level, the hardening of the p
 step windows "\`war.exe\` built with MinGW-w64 and played under Wine, on pipes and on a console; its zip, the zip's texts and \`war.exe\`'s version resource" \
     "cmake ninja-build g++-mingw-w64-x86-64-posix mandoc python3 faketime wine64 tmux" \
     "\`ctest --preset windows\` runs the games under Wine again"
+# For each architecture that the cross step builds for: its cross compiler,
+# and through multiarch its C and C++ libraries and GoogleTest.
+cross="cmake ninja-build qemu-user python3 faketime strace dpkg-dev file lintian"
+for target in i686-linux-gnu:i386 s390x-linux-gnu:s390x aarch64-linux-gnu:arm64; do
+    arch=${target#*:}
+    cross+=" g++-${target%:*} libc6:$arch libstdc++6:$arch libgcc-s1:$arch libgtest-dev:$arch"
+done
+unset target arch
+
+step cross "war built for i386, s390x and arm64 with Debian's cross compilers, its unit and end-to-end tests run under qemu-user, and each \`.deb\` with its architecture, lintian silent on it" \
+    "$cross" "\`ctest --preset cross-ARCH\` runs one architecture's tests again"
 step reproducible "the \`.deb\` and the zip built twice from the last commit, in two folders, at two times and with two umasks: the same bytes" \
     "git cmake ninja-build g++ gzip dpkg-dev file binutils g++-mingw-w64-x86-64-posix mandoc diffoscope-minimal" \
     "diffoscope's report above shows what differs"

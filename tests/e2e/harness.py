@@ -5,6 +5,7 @@ import ctypes
 import os
 import pty
 import select
+import shlex
 import signal
 import subprocess
 import sys
@@ -43,11 +44,34 @@ def frozen_env():
     return env
 
 
+# The emulator that runs a build for another architecture, or nothing.
+EMULATOR = shlex.split(os.environ.get("WAR_EMULATOR", ""))
+
+
+def emulated(argv):
+    """`argv` with the emulator, if any, in front of each program under test."""
+    if not EMULATOR:
+        return list(argv)
+    under_test = {os.environ.get("WAR_BINARY"), os.environ.get("WAR_ENGINE_DRIVER")} - {None}
+    return [word for arg in argv for word in (EMULATOR + [arg] if arg in under_test else [arg])]
+
+
 def frozen(argv, date=FROZEN_DATE):
     """`argv` with its clock frozen at `date`. libfaketime is preloaded in the
     program itself: the faketime wrapper would share memory and a semaphore
-    with it, which a killed run leaves in /dev/shm for the next to trip on."""
-    return ["env", f"LD_PRELOAD={program('WAR_LIBFAKETIME', 'libfaketime.so.1')}", f"FAKETIME={date}", *argv]
+    with it, which a killed run leaves in /dev/shm for the next to trip on.
+    Under an emulator it is preloaded in the emulator, whose clock the program
+    reads, and kept out of the program, whose kind it is not. A build whose
+    time() libfaketime cannot reach preloads the tests' own frozen clock."""
+    clock = os.environ.get("WAR_FROZEN_CLOCK")
+    if clock:
+        second = calendar.timegm(time.strptime(date, "%Y-%m-%d %H:%M:%S"))
+        preload = f"QEMU_SET_ENV=LD_PRELOAD={clock}" if EMULATOR else f"LD_PRELOAD={clock}"
+        return ["env", preload, f"WAR_FROZEN_SECOND={second}", *argv]
+    settings = [f"LD_PRELOAD={program('WAR_LIBFAKETIME', 'libfaketime.so.1')}", f"FAKETIME={date}"]
+    if EMULATOR:
+        settings.append("QEMU_UNSET_ENV=LD_PRELOAD")
+    return ["env", *settings, *argv]
 
 
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -78,7 +102,7 @@ def when_the_tests_end(argv, env=None):
 def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, timeout=RUN_TIMEOUT, preexec_fn=None, **kwargs):
     """Runs war, under a frozen clock unless `argv` is given, with `data` as its
     whole input (or with another `stdin`); returns a CompletedProcess."""
-    argv = argv or frozen([binary(), *args])
+    argv = emulated(argv or frozen([binary(), *args]))
     kwargs.setdefault("stdout", subprocess.PIPE)
     kwargs.setdefault("stderr", subprocess.PIPE)
     kwargs.setdefault("env", frozen_env())
@@ -135,7 +159,8 @@ class Session:
             self.output, stdout_write = os.pipe()
             self.errors = tempfile.TemporaryFile()
             ends = {"stdin": stdin_read, "stdout": stdout_write, "stderr": self.errors.fileno()}
-        self.process = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=dies_with_the_tests(),
+        self.process = subprocess.Popen(emulated(argv), env=env, start_new_session=True,
+                                        preexec_fn=dies_with_the_tests(),
                                         **ends)
         for end in {ends["stdin"], ends["stdout"]}:
             os.close(end)

@@ -216,10 +216,19 @@ class FailedInput(unittest.TestCase):
             ("a directory, then a write that fails: a line for each, in turn", directory_then_failed_write,
              lines_before_the_game, 1, "war: read error: Is a directory\n" + full),
         ]
+        # What an emulator does not let a row show.
+        poll = "issues the program's poll as ppoll, which the fault on poll does not reach"
+        emulated = {
+            "EAGAIN, then a poll cut short by a signal: poll again": poll,
+            "EAGAIN, then a poll that fails: the read's own reason": poll,
+            "an endless name with too little memory for it": "does not fit its own reservations under the cap",
+        }
         for what, run, prints, status, stderr in rows:
             with self.subTest(what):
                 if run is endless_name_in_little_memory and os.environ.get("WAR_SANITIZED"):
                     self.skipTest("a sanitizer's shadow memory does not fit under a cap on address space")
+                if harness.EMULATOR and what in emulated:
+                    self.skipTest(f"{' '.join(harness.EMULATOR)} {emulated[what]}")
                 returncode, stdout, errors, second = run()
                 self.assertEqual((returncode, errors), (status, stderr))
                 self.assertEqual(stdout, prints(second))
@@ -246,7 +255,7 @@ class OutputThatGoesAway(unittest.TestCase):
         # As in `war | head -c 10`: the reader takes ten bytes and goes away
         # while the program waits at the key prompt, so its next line meets a
         # closed pipe.
-        process = subprocess.Popen([harness.binary()], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        process = subprocess.Popen(harness.emulated([harness.binary()]), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL, preexec_fn=harness.dies_with_the_tests())
         try:
             ready, _, _ = select.select([process.stdout], [], [], harness.RUN_TIMEOUT)
@@ -267,7 +276,8 @@ class OutputThatGoesAway(unittest.TestCase):
         read_end, write_end = os.pipe()
         os.set_blocking(write_end, False)
         with harness.file_holding(b"\n" + name + b"\n") as data:
-            process = subprocess.Popen(harness.frozen([harness.binary()]), stdin=data, stdout=write_end,
+            process = subprocess.Popen(harness.emulated(harness.frozen([harness.binary()])), stdin=data,
+                                       stdout=write_end,
                                        stderr=subprocess.DEVNULL, env=harness.frozen_env(), start_new_session=True,
                                        preexec_fn=harness.dies_with_the_tests())
         os.close(write_end)

@@ -58,8 +58,9 @@ def emulated(argv):
 
 def frozen(argv, date=FROZEN_DATE):
     """`argv` with its clock frozen at `date`. libfaketime is preloaded in the
-    program itself: the faketime wrapper would share memory and a semaphore
-    with it, which a killed run leaves in /dev/shm for the next to trip on.
+    program itself: the faketime wrapper fails where a killed run left its
+    semaphore in /dev/shm under the same process number, the library alone
+    goes on, and needs no /dev/shm it can write.
     Under an emulator it is preloaded in the emulator, whose clock the program
     reads, and kept out of the program, whose kind it is not. A build whose
     time() libfaketime cannot reach preloads the tests' own frozen clock."""

@@ -3,7 +3,8 @@
 
 // The console's raw calls, which differ by platform: console_posix.cpp and
 // console_windows.cpp each define all of them, and only console.cpp calls them.
-// Each returns as the call it wraps does, with errno set on a failure.
+// The reads and writes return as the calls they wrap do, with errno set on a
+// failure.
 
 #include <cstddef>
 

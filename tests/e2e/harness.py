@@ -59,8 +59,9 @@ def emulated(argv):
 def frozen(argv, date=FROZEN_DATE):
     """`argv` with its clock frozen at `date`. libfaketime is preloaded in the
     program itself: the faketime wrapper fails where a killed run left its
-    semaphore in /dev/shm under the same process number, the library alone
-    goes on, and needs no /dev/shm it can write.
+    semaphore in /dev/shm under the same process number, while the library
+    goes on, and needs no /dev/shm it can write. Every run shares one pair of
+    the tests' own, so that none is left behind.
     Under an emulator it is preloaded in the emulator, whose clock the program
     reads, and kept out of the program, whose kind it is not. A build whose
     time() libfaketime cannot reach preloads the tests' own frozen clock."""
@@ -70,6 +71,9 @@ def frozen(argv, date=FROZEN_DATE):
         preload = f"QEMU_SET_ENV=LD_PRELOAD={clock}" if EMULATOR else f"LD_PRELOAD={clock}"
         return ["env", preload, f"WAR_FROZEN_SECOND={second}", *argv]
     settings = [f"LD_PRELOAD={program('WAR_LIBFAKETIME', 'libfaketime.so.1')}", f"FAKETIME={date}"]
+    shared = faketime_shared()
+    if shared:
+        settings.append(f"FAKETIME_SHARED={shared}")
     if EMULATOR:
         settings.append("QEMU_UNSET_ENV=LD_PRELOAD")
     return ["env", *settings, *argv]
@@ -98,6 +102,38 @@ def when_the_tests_end(argv, env=None):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True, timeout=RUN_TIMEOUT)
     os.close(read_end)
     return write_end
+
+
+_shared = None  # the names of the pair that every run shares, once made
+
+
+def faketime_shared():
+    """A semaphore and shared memory for every run's libfaketime, in the form
+    FAKETIME_SHARED takes. Without them it makes a pair of its own in each
+    process, named by its number, which a process that does not end by exit()
+    leaves in /dev/shm. The pair goes once these tests have ended, however they
+    end. Where /dev/shm cannot be written: "", and each run makes its own."""
+    global _shared
+    if _shared is None:
+        _shared = ""
+        name = f"war-tests-{os.getpid()}-{os.urandom(4).hex()}"
+        sem, shm = f"/{name}-sem", f"/{name}-shm"
+        # Kept open, and so closed only when these tests end.
+        when_the_tests_end(["rm", "-f", f"/dev/shm/sem.{sem[1:]}", f"/dev/shm{shm}"])
+        _libc.sem_open.restype = ctypes.c_void_p
+        _libc.sem_open.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
+        handle = _libc.sem_open(sem.encode(), os.O_CREAT | os.O_EXCL, 0o600, 1)
+        if not handle:
+            return _shared
+        _libc.sem_close(ctypes.c_void_p(handle))
+        try:
+            memory = os.open(f"/dev/shm{shm}", os.O_RDWR | os.O_CREAT | os.O_EXCL, 0o600)
+        except OSError:
+            return _shared
+        os.ftruncate(memory, 4096)  # zeros, as the faketime wrapper leaves it
+        os.close(memory)
+        _shared = f"{sem} {shm}"
+    return _shared
 
 
 def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, timeout=RUN_TIMEOUT, preexec_fn=None, **kwargs):

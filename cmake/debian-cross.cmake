@@ -7,7 +7,8 @@
 # cross installs them for i386, s390x and arm64).
 set(WAR_DEBIAN_ARCH "" CACHE STRING "The Debian architecture to build for")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES WAR_DEBIAN_ARCH)  # try_compile reads this file too
-# The compilers' triplet, and qemu's name for the processor.
+# Each: the compilers' triplet, qemu's name for the processor, and the
+# multiarch folder of its libraries.
 set(war_cross_i386 i686-linux-gnu i386 i386-linux-gnu)
 set(war_cross_armhf arm-linux-gnueabihf arm arm-linux-gnueabihf)
 set(war_cross_arm64 aarch64-linux-gnu aarch64 aarch64-linux-gnu)

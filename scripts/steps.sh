@@ -45,10 +45,13 @@ step package "the Debian package: lintian at every level, the hardening of the p
 step windows "\`war.exe\` built with MinGW-w64 and played under Wine, on pipes and on a console; its zip, the zip's texts and \`war.exe\`'s version resource" \
     "cmake ninja-build g++-mingw-w64-x86-64-posix mandoc python3 faketime wine64 tmux" \
     "\`ctest --preset windows\` runs the games under Wine again"
-# For each architecture that the cross step builds for: its cross compiler,
-# and through multiarch its C and C++ libraries and GoogleTest.
+# The architectures that the cross step builds for, each with its compilers'
+# triplet (cmake/debian-cross.cmake has the same pairs, and a preset
+# cross-ARCH each), and what it needs of each: the cross compiler, and
+# through multiarch the C and C++ libraries and GoogleTest.
+cross_targets=(i686-linux-gnu:i386 s390x-linux-gnu:s390x aarch64-linux-gnu:arm64)
 cross="cmake ninja-build qemu-user python3 faketime strace dpkg-dev file lintian"
-for target in i686-linux-gnu:i386 s390x-linux-gnu:s390x aarch64-linux-gnu:arm64; do
+for target in "${cross_targets[@]}"; do
     arch=${target#*:}
     cross+=" g++-${target%:*} libc6:$arch libstdc++6:$arch libgcc-s1:$arch libgtest-dev:$arch"
 done

@@ -160,6 +160,17 @@ def failed_write_then_cat(data):
         return outcome(harness.run(argv=argv, stdin=file, env=traced_env(), timeout=ROW_TIMEOUT))
 
 
+# What an emulator keeps a row from showing.
+PPOLL = "issues the program's poll as ppoll, which the fault on poll does not reach"
+RESERVATIONS = "does not fit its own reservations under the cap"
+
+
+def beyond_an_emulator(why, run):
+    """`run`, marked as a row that an emulator cannot show, for the reason `why`."""
+    run.beyond_an_emulator = why
+    return run
+
+
 class FailedInput(unittest.TestCase):
     """Only the end of input ends input: every other outcome of a read is
     handled by its kind, and nothing is read once output is lost."""
@@ -194,10 +205,11 @@ class FailedInput(unittest.TestCase):
             ("EINTR at the first read: read again", lambda: injected(b"\nBob\n", "read:error=EINTR:when=1"),
              played("Bob"), 0, ""),
             ("EAGAIN, then a poll cut short by a signal: poll again",
-             lambda: injected(b"\nBob\n", "read:error=EAGAIN:when=1", "poll:error=EINTR:when=1"), played("Bob"), 0,
-             ""),
+             beyond_an_emulator(PPOLL, lambda: injected(b"\nBob\n", "read:error=EAGAIN:when=1",
+                                                         "poll:error=EINTR:when=1")), played("Bob"), 0, ""),
             ("EAGAIN, then a poll that fails: the read's own reason",
-             lambda: injected(b"\nBob\n", "read:error=EAGAIN:when=1", "poll:error=ENOMEM:when=1"), player, 1,
+             beyond_an_emulator(PPOLL, lambda: injected(b"\nBob\n", "read:error=EAGAIN:when=1",
+                                                         "poll:error=ENOMEM:when=1")), player, 1,
              "war: read error: Resource temporarily unavailable\n"),
             ("EIO at the first read", lambda: injected(b"\nBob\n", "read:error=EIO:when=1"), player, 1, eio),
             ("EIO partway through a long name: no part of it is taken",
@@ -211,24 +223,18 @@ class FailedInput(unittest.TestCase):
             ("a file with one byte left unread", lambda: then_cat(b"\nBob\n"), played("Bob", rest=b"\n"), 0, ""),
             ("a file, and output lost: what was read ahead reaches the next reader",
              lambda: failed_write_then_cat(b"\nBob rest\nmore\n"), lambda second: b"Bob rest\nmore\n", 1, full),
-            ("an endless name with too little memory for it", endless_name_in_little_memory, player, 1,
+            ("an endless name with too little memory for it",
+             beyond_an_emulator(RESERVATIONS, endless_name_in_little_memory), player, 1,
              "war: out of memory for the input\n"),
             ("a directory, then a write that fails: a line for each, in turn", directory_then_failed_write,
              lines_before_the_game, 1, "war: read error: Is a directory\n" + full),
         ]
-        # What an emulator does not let a row show.
-        poll = "issues the program's poll as ppoll, which the fault on poll does not reach"
-        emulated = {
-            "EAGAIN, then a poll cut short by a signal: poll again": poll,
-            "EAGAIN, then a poll that fails: the read's own reason": poll,
-            "an endless name with too little memory for it": "does not fit its own reservations under the cap",
-        }
         for what, run, prints, status, stderr in rows:
             with self.subTest(what):
                 if run is endless_name_in_little_memory and os.environ.get("WAR_SANITIZED"):
                     self.skipTest("a sanitizer's shadow memory does not fit under a cap on address space")
-                if harness.EMULATOR and what in emulated:
-                    self.skipTest(f"{' '.join(harness.EMULATOR)} {emulated[what]}")
+                if harness.EMULATOR and hasattr(run, "beyond_an_emulator"):
+                    self.skipTest(f"{' '.join(harness.EMULATOR)} {run.beyond_an_emulator}")
                 returncode, stdout, errors, second = run()
                 self.assertEqual((returncode, errors), (status, stderr))
                 self.assertEqual(stdout, prints(second))

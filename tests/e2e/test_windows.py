@@ -198,16 +198,17 @@ class UnderWine(unittest.TestCase):
 
     def test_ctrl_z_ends_the_input_on_a_pipe_and_in_a_file(self):
         cases = [
-            # what, what is typed, the name taken, whether the name was asked for again
-            ("at the key prompt, on a pipe", b"\x1a\r\nBob\r\n", "Player", True),
-            ("at the key prompt, in a file", b"\x1a\r\nBob\r\n", "Player", True),
-            ("inside a name, on a pipe", b"\r\nBo\x1ab\r\n", "Bo", False),
-            ("inside a name, in a file", b"\r\nBo\x1ab\r\n", "Bo", False),
+            # what, what is typed, whether from a file (or a pipe), the name taken, whether it was asked for again
+            ("at the key prompt, on a pipe", b"\x1a\r\nBob\r\n", False, "Player", True),
+            ("at the key prompt, in a file", b"\x1a\r\nBob\r\n", True, "Player", True),
+            ("inside a name, on a pipe", b"\r\nBo\x1ab\r\n", False, "Bo", False),
+            ("inside a name, in a file", b"\r\nBo\x1ab\r\n", True, "Bo", False),
         ]
-        for what, typed, name, asked_again in cases:
-            with self.subTest(what), harness.file_holding(typed) as file:
-                if what.endswith("in a file"):
-                    result = self.play(b"", harness.FROZEN_DATE, stdin=file)
+        for what, typed, in_a_file, name, asked_again in cases:
+            with self.subTest(what):
+                if in_a_file:
+                    with harness.file_holding(typed) as file:
+                        result = self.play(b"", harness.FROZEN_DATE, stdin=file)
                 else:
                     result = self.play(typed, harness.FROZEN_DATE)
                 expected = model.transcript(harness.FROZEN_SECOND, name, asked_again, model.windows_generator)

@@ -24,6 +24,9 @@ constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 constexpr char kCarriageReturn = '\r';
 constexpr char kEndOfText = '\x1a';  // Ctrl+Z
+// The UTF-8 byte-order mark, which Windows editors write first.
+constexpr std::array<char, 3> kMark{'\xef', '\xbb', '\xbf'};
+constexpr auto kMarkSize = static_cast<std::ptrdiff_t>(kMark.size());
 
 // The message for errno `reason`.
 std::string describe(int reason) {
@@ -63,54 +66,86 @@ void holdWindowOpen() {
 // The get area is always a stretch of the bytes as read, so that what was not
 // taken is counted in bytes of the file. For Windows text it stops before each
 // CR and before Ctrl+Z, and moving on skips a CR that an LF follows; Ctrl+Z is
-// left unread, and so ends every read after it.
+// left unread, and so ends every read after it. A UTF-8 byte-order mark that
+// a Windows editor put first is no part of the text.
 struct Console::Input final : std::streambuf {
-    Input(std::istream& owner, LineEnds ends) : stream(owner), crLf(ends == LineEnds::crLf) {
+    Input(std::istream& owner, LineEnds ends)
+        : stream(owner), crLf(ends == LineEnds::crLf), markMayFollow(crLf) {
         setg(buffer.data(), buffer.data(), buffer.data());
     }
 
     int_type underflow() override {
-        if (stopped || reason != 0) {
-            return traits_type::eof();
-        }
-        char* next = gptr();
-        // A CR last in the buffer may be the start of a CR LF: keep it, and read on.
-        const bool lastIsCarriageReturn = crLf && next + 1 == end && *next == kCarriageReturn;
-        if (next == end || lastIsCarriageReturn) {
-            const std::ptrdiff_t kept = end - next;
-            std::copy(next, end, buffer.data());
-            const std::ptrdiff_t got = platform::readIn(kStandardInput, buffer.data() + kept,
-                                                        buffer.size() - static_cast<std::size_t>(kept));
-            next = buffer.data();
-            end = next + kept + std::max<std::ptrdiff_t>(got, 0);
-            setg(next, next, next);
-            if (got < 0) {
-                reason = errno;
-                stream.setstate(std::ios_base::badbit);
-                return traits_type::eof();
+        while (!stopped && reason == 0) {
+            char* next = gptr();
+            if (next == end || (!inputEnded && isUndecided(next))) {
+                if (!readOn(next)) {
+                    return traits_type::eof();
+                }
+                continue;
             }
-            if (got == 0 && kept == 0) {
-                return traits_type::eof();
+            if (markMayFollow) {
+                markMayFollow = false;
+                if (end - next >= kMarkSize && std::equal(kMark.begin(), kMark.end(), next)) {
+                    setg(next + kMarkSize, next + kMarkSize, end);
+                    continue;
+                }
             }
+            if (crLf && *next == kEndOfText) {
+                return traits_type::eof();  // and it stays next
+            }
+            if (crLf && *next == kCarriageReturn && next + 1 < end && next[1] == '\n') {
+                ++next;
+            }
+            char* const stretchEnd =
+                crLf ? std::find_if(next + 1, end,
+                                    [](char c) { return c == kCarriageReturn || c == kEndOfText; })
+                     : end;
+            setg(next, next, stretchEnd);
+            return traits_type::to_int_type(*next);
         }
-        if (crLf && *next == kEndOfText) {
-            return traits_type::eof();  // and it stays next
-        }
-        if (crLf && *next == kCarriageReturn && next + 1 < end && next[1] == '\n') {
-            ++next;
-        }
-        char* const stretchEnd =
-            crLf ? std::find_if(next + 1, end, [](char c) { return c == kCarriageReturn || c == kEndOfText; })
-                 : end;
-        setg(next, next, stretchEnd);
-        return traits_type::to_int_type(*next);
+        return traits_type::eof();
     }
 
-    /// Drops what was typed ahead: what is read and what the console still holds.
+    /// Drops what was typed ahead: what is read, the rest of the line being
+    /// read, and what the console still holds.
     int sync() override {
+        // A line longer than the buffer comes in pieces, and its rest was typed ahead too.
+        while (lineOpen && !stopped) {
+            (void)readOn(end);  // a read that ends or fails closes the line
+        }
         setg(end, end, end);
         platform::discardTypedAhead();
         return 0;
+    }
+
+    /// True when the bytes from `next` on cannot be taken until more is read:
+    /// a CR last in the buffer may start a CR LF, and the first bytes of input
+    /// may start a byte-order mark.
+    bool isUndecided(const char* next) const {
+        const char* const last = end;
+        const std::ptrdiff_t left = last - next;
+        return (crLf && left == 1 && *next == kCarriageReturn) ||
+               (markMayFollow && left < kMarkSize && std::equal(next, last, kMark.begin()));
+    }
+
+    /// Keeps the bytes from `next` on at the buffer's start and reads more
+    /// after them; false when there is nothing to take: the read failed, or
+    /// input ended with nothing kept.
+    bool readOn(const char* next) {
+        const std::ptrdiff_t kept = end - next;
+        std::memmove(buffer.data(), next, static_cast<std::size_t>(kept));
+        const std::ptrdiff_t got = platform::readIn(kStandardInput, buffer.data() + kept,
+                                                    buffer.size() - static_cast<std::size_t>(kept));
+        end = buffer.data() + kept + std::max<std::ptrdiff_t>(got, 0);
+        setg(buffer.data(), buffer.data(), buffer.data());
+        inputEnded = got == 0;
+        lineOpen = got > 0 && end[-1] != '\n';
+        if (got < 0) {
+            reason = errno;
+            stream.setstate(std::ios_base::badbit);
+            return false;
+        }
+        return got > 0 || kept > 0;
     }
 
     /// Reads nothing more, not even what is read ahead: nobody sees the prompts.
@@ -140,6 +175,9 @@ struct Console::Input final : std::streambuf {
     std::ptrdiff_t readAhead = 0;  ///< what was read ahead when input stopped
     int reason = 0;                ///< errno of the read that failed; 0 while none has
     const bool crLf;               ///< true for Windows text
+    bool markMayFollow;            ///< true until the start of Windows text is known to hold a mark or not
+    bool inputEnded = false;       ///< true when the last read found the end of input
+    bool lineOpen = false;         ///< true when the last read stopped inside a line
     bool stopped = false;          ///< true once output is lost
 };
 

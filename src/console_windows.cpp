@@ -10,6 +10,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -40,11 +41,18 @@ std::ptrdiff_t readIn(int fd, char* data, std::size_t count) {
     return _read(fd, data, static_cast<unsigned>(count));  // count is at most a buffer's size
 }
 
-// In text mode the runtime writes each line break as CR LF.
+// In text mode the runtime writes each line break as CR LF. Two of its
+// answers to a failed write are mended: a lost reader is a broken pipe, and a
+// write that Windows took short without an error, as a disk that fills does,
+// is "No space left on device", as Windows' own runtime calls it, where Wine's
+// says "Invalid argument".
 std::ptrdiff_t writeOut(int fd, const char* data, std::ptrdiff_t count) {
+    _doserrno = 0;
     const int written = _write(fd, data, static_cast<unsigned>(count));  // count is at most a buffer's size
     if (written < 0 && isLostReader(_doserrno)) {
         errno = EPIPE;
+    } else if (written < 0 && _doserrno == 0 && errno == EINVAL) {
+        errno = ENOSPC;
     }
     return written;
 }
@@ -59,6 +67,7 @@ void endRawInput(int mode) {
 
 // Only a file on disk can seek: on a pipe or a device the call means nothing.
 void giveBack(int fd, std::ptrdiff_t count) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime hands a descriptor's handle over as an integer
     if (count > 0 && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_DISK) {
         (void)_lseeki64(fd, -static_cast<long long>(count), SEEK_CUR);
     }
@@ -68,13 +77,12 @@ void giveBack(int fd, std::ptrdiff_t count) {
 void discardTypedAhead() { (void)FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
 
 bool isCapableTerminal() {
-    // _isatty() is true for any character device, NUL included; only a
-    // console has a console mode. A console older than Windows 10 refuses
-    // escape sequences, and then gets plain text.
+    // Only a console has a console mode; NUL, say, is a character device
+    // without one. A console older than Windows 10 refuses escape sequences,
+    // and then gets plain text.
     const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
-    return _isatty(_fileno(stdout)) != 0 && console != INVALID_HANDLE_VALUE &&
-           GetConsoleMode(console, &mode) != 0 &&
+    return console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode) != 0 &&
            SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
@@ -83,8 +91,9 @@ bool isAloneOnConsole() {
     // gets a console of its own, which closes the moment it exits; a shell
     // that started it holds the console too. A redirected stream is read or
     // written by someone else, and nobody waits at that window.
-    DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) != 1) {
+    // Room for two: a count of one is all that is asked.
+    std::array<DWORD, 2> processes{};
+    if (GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) != 1) {
         return false;
     }
     for (const DWORD stream : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {

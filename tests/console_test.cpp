@@ -141,6 +141,17 @@ TEST(ConsoleInput, TakesTheTextOfItsPlatformAndLeavesTheRestInTheFile) {
          longName, "\r\nmore"},
         {"Windows: a file longer than the buffer", LineEnds::crLf, "\r\nBob " + std::string(5000, 'y'), '\n',
          "Bob", " " + std::string(5000, 'y')},
+        {"Windows: a byte-order mark first is no input", LineEnds::crLf, "\xef\xbb\xbf\r\nBob rest\r\n", '\n',
+         "Bob", " rest\r\n"},
+        {"Windows: a byte-order mark later is input", LineEnds::crLf,
+         "\r\n\xef\xbb\xbf"
+         "Bob\r\n",
+         '\n',
+         "\xef\xbb\xbf"
+         "Bob",
+         "\r\n"},
+        {"Windows: the start of a mark cut short is input", LineEnds::crLf, "\xef\xbbx\r\nBob\r\n", 0xef,
+         "\xbbx", "\r\nBob\r\n"},
         {"POSIX: every byte as it is", LineEnds::lf,
          "\r\nBo\x1a"
          "b\r\nmore\n",
@@ -148,6 +159,8 @@ TEST(ConsoleInput, TakesTheTextOfItsPlatformAndLeavesTheRestInTheFile) {
          "Bo\x1a"
          "b",
          "\r\nmore\n"},
+        {"POSIX: a byte-order mark is input", LineEnds::lf, "\xef\xbb\xbf\nBob\n", 0xef, "\xbb\xbf",
+         "\nBob\n"},
         {"POSIX: a file longer than the buffer", LineEnds::lf, "\nBob " + std::string(5000, 'y'), '\n', "Bob",
          " " + std::string(5000, 'y')},
     };
@@ -194,18 +207,28 @@ TEST(ConsoleInput, ReadsWindowsTextToItsEnd) {
     }
 }
 
-TEST(ConsoleInput, ASyncDropsWhatWasReadAhead) {
-    const InputFile file("Ann\r\nmore\r\n");
-    std::string name;
-    int next = 0;
-    {
-        const Console console(LineEnds::crLf);
-        std::cin >> name;
-        EXPECT_EQ(std::cin.rdbuf()->pubsync(), 0);
-        next = std::cin.get();
+TEST(ConsoleInput, ASyncDropsWhatWasTypedAhead) {
+    const struct {
+        const char* what;
+        std::string input;
+    } cases[] = {
+        {"what was read ahead", "Ann\r\nmore\r\n"},
+        {"the rest of a line longer than the buffer, not yet read", "Ann " + std::string(5000, 'x') + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        const InputFile file(c.input);
+        std::string name;
+        std::string line;
+        {
+            const Console console(LineEnds::crLf);
+            std::cin >> name;
+            EXPECT_EQ(std::cin.rdbuf()->pubsync(), 0) << c.what;
+            std::getline(std::cin, line);
+            EXPECT_TRUE(std::cin.eof()) << c.what;
+        }
+        std::cin.clear();
+        EXPECT_EQ(name, "Ann") << c.what;
+        EXPECT_EQ(line, "") << c.what;
+        EXPECT_EQ(InputFile::rest(), "") << c.what;
     }
-    std::cin.clear();
-    EXPECT_EQ(name, "Ann");
-    EXPECT_EQ(next, std::char_traits<char>::eof());
-    EXPECT_EQ(InputFile::rest(), "");
 }

@@ -5,6 +5,7 @@ the replay question clears the screen; on pipes neither happens."""
 
 import contextlib
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -31,10 +32,14 @@ DATES = [
 # what Windows' C runtime reads differently, if anything does.
 SCRIPTS = [
     (b"\r\nAnn Lee\r\n", "Ann", False),  # a Windows console's line ends
+    (b"\xef\xbb\xbf\r\nAnn\r\n", "Ann", False),  # a UTF-8 byte-order mark first, from an editor
     (b"", "Player", True),                 # end of input at the key prompt
     (b"\n", "Player", True),               # end of input at the name prompt, read again
 ]
 
+
+# The width of a console's pane.
+WIDTH = 80
 
 QUESTION = "Do you want to play again? (y/n)"
 HOLD = "Press Enter to close this window."
@@ -76,7 +81,7 @@ class WineConsole:
             time.sleep(0.02)
         # The pane stays to show the screen after the program ends.
         self._tmux("set-option", "-g", "remain-on-exit", "on", ";",
-                   "new-session", "-d", "-x", "80", "-y", str(height), "--", *wrapped)
+                   "new-session", "-d", "-x", str(WIDTH), "-y", str(height), "--", *wrapped)
         self.terminal = self._tmux("display-message", "-p", "#{pane_tty}").strip()
 
     def _tmux(self, *args):
@@ -156,7 +161,9 @@ class UnderWine(unittest.TestCase):
         cls.wine64 = harness.program("WAR_WINE64", "Wine's wine64")
         cls.wineserver = harness.program("WAR_WINESERVER", "Wine's wineserver")
         cls.prefix = tempfile.mkdtemp(prefix="war-wine-")
-        cls.env = dict(harness.frozen_env(), WINEPREFIX=cls.prefix, WINEDEBUG="-all",
+        # Wine's server keeps its socket in a folder of TMPDIR: the prefix's own.
+        os.mkdir(os.path.join(cls.prefix, "tmp"))
+        cls.env = dict(harness.frozen_env(), WINEPREFIX=cls.prefix, WINEDEBUG="-all", TMPDIR=os.path.join(cls.prefix, "tmp"),
                        WINEDLLOVERRIDES="mscoree,mshtml=d",  # no offer to install .NET or a browser
                        # The clock stays frozen, but timers run and file times stay
                        # true, or Wine waits for ever or rebuilds its prefix.
@@ -220,6 +227,8 @@ class UnderWine(unittest.TestCase):
             # what, the file, what the next reader gets
             ("CR LF", b"\r\nBob rest\r\nmore\r\n", b" rest\r\nmore\r\n"),
             ("LF", b"\nBob rest\nmore\n", b" rest\nmore\n"),
+            ("one byte", b"\nBob\n", b"\n"),
+            ("a byte-order mark first, counted in the file's bytes", b"\xef\xbb\xbf\r\nBob rest\r\n", b" rest\r\n"),
             ("Ctrl+Z ends the name and stays", b"\r\nBo\x1ab rest\r\n", b"\x1ab rest\r\n"),
         ]
         for what, data, rest in cases:
@@ -228,14 +237,31 @@ class UnderWine(unittest.TestCase):
                                      stdin=file, env=self.env)
                 self.assertEqual((result.returncode, result.stderr, result.stdout), (0, b"", rest))
 
-    def test_a_reader_that_has_gone_is_a_broken_pipe(self):
-        # A name of 1 MiB fills the pipe long after head has taken its bytes and gone.
-        command = '"$@" | head -c 10; exit "${PIPESTATUS[0]}"'
-        with harness.file_holding(b"\n" + b"a" * (1 << 20) + b"\n") as file:
-            result = harness.run(argv=["bash", "-c", command, "bash", self.wine64, harness.binary()], stdin=file,
-                                 env=self.env)
-        self.assertEqual((result.returncode, result.stderr, result.stdout),
-                         (1, b"war: write error: Broken pipe\r\n", b"Your cards"))
+    def test_each_lost_output_keeps_its_own_reason(self):
+        # A name of 1 MiB makes the run write long after the output was lost.
+        rows = [
+            # what, the shell command that runs war.exe, and its error line
+            ("a disk that fills during the run",
+             'mount -t tmpfs -o size=64k tmpfs "$0" && head -c 61440 /dev/zero >"$0/filler" && "$@" >"$0/out"',
+             "No space left on device"),
+            ("output full from the start", '"$@" >/dev/full', "No space left on device"),
+            ("a reader that has gone", '"$@" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}"', "Broken pipe"),
+        ]
+        # The error lines that the Windows manual gives as examples are these.
+        with open(harness.program("WAR_MANUAL", "war.6, the Windows manual"), encoding="utf-8") as page:
+            examples = set(re.findall(r'"(war: [^"]*)"', page.read()))
+        self.assertEqual(examples, {f"war: write error: {reason}" for _, _, reason in rows})
+        for what, command, reason in rows:
+            with self.subTest(what):
+                if "mount" in command and os.geteuid() != 0:
+                    self.skipTest("mounting a small disk needs root")
+                # A mount namespace of its own: the small disk goes with the run.
+                disk = tempfile.mkdtemp(dir=self.prefix)
+                argv = ["unshare", "--mount", "bash", "-c", command, disk, self.wine64, harness.binary()]
+                with harness.file_holding(b"\n" + b"a" * (1 << 20) + b"\n") as file:
+                    result = harness.run(argv=argv, stdin=file, env=self.env)
+                shutil.rmtree(disk)
+                self.assertEqual((result.returncode, result.stderr), (1, f"war: write error: {reason}\r\n".encode()))
 
     def console(self, argv, **kwargs):
         console = WineConsole(argv, self.env, self.prefix, **kwargs)
@@ -284,14 +310,18 @@ class UnderWine(unittest.TestCase):
             ("the rest of the name's line typed ahead", war, ["Ann Lee", "Enter"], "Ann Lee", [HOLD]),
             ("an extra Enter typed ahead", war, ["Ann", "Enter", "Enter"], "Ann", [HOLD]),
             ("a whole line typed ahead", war, ["Ann", "Enter", "more", "Enter"], "Ann", [HOLD]),
+            ("a name's line longer than the read buffer", war, ["Ann " + "x" * 4200, "Enter"], "Ann " + "x" * 4200,
+             [HOLD]),
             ("started by cmd /c", cmd, ["Ann Lee", "Enter"], "Ann Lee", []),
             ("started by cmd /c, then another command", cmd + ["&", "echo", "back"], ["Ann", "Enter"], "Ann",
              ["back"]),
         ]
         for what, argv, keys, echo, after in cases:
             with self.subTest(what):
-                # The console echoes what is typed. A screen keeps no blanks at the end of a line.
-                screen = game[:key_prompt] + [""] + game[key_prompt:name_prompt] + [echo] + game[name_prompt:] + after
+                # The console echoes what is typed, in rows as wide as the pane.
+                # A screen keeps no blanks at the end of a line.
+                echoed = [echo[start:start + WIDTH] for start in range(0, len(echo), WIDTH)]
+                screen = game[:key_prompt] + [""] + game[key_prompt:name_prompt] + echoed + game[name_prompt:] + after
                 screen = [line.rstrip(" ") for line in screen]
                 console = self.console(harness.frozen(argv), height=len(screen) + 2)
                 console.wait_for("Press any key to start the game engine")

@@ -7,19 +7,17 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <string>
 
 #include "console.h"
 #include "gameEngine.h"
-#include "walkthrough.h"
+#include "run.h"
 
 namespace {
 
 // A game of War can go on for ever: this many rounds at most.
 constexpr int kMaxRounds = 1000;
 constexpr std::size_t kClockBytes = 4;
-
-std::time_t clockSecond = 0;  ///< what time() answers while a game is played
 
 // Stops the fuzzer when the game could not be set up: a finding would mean nothing.
 void require(bool done, const char* what) {
@@ -62,21 +60,14 @@ int fileHolding(const char* bytes, std::size_t size) {
 
 }  // namespace
 
-// The game's clock, for this program: the shuffles seed from it, so that an
-// input deals the same cards whenever it is played.
-extern "C" std::time_t time(std::time_t* result) noexcept {
-    if (result != nullptr) {
-        *result = clockSecond;
-    }
-    return clockSecond;
-}
-
 void playGame(const std::string& input) {
-    clockSecond = 0;
+    // The tests' frozen clock, linked in: the shuffles seed from the input's second.
+    unsigned long long second = 0;
     const std::size_t clockBytes = input.size() < kClockBytes ? input.size() : kClockBytes;
     for (std::size_t i = 0; i < clockBytes; ++i) {
-        clockSecond |= static_cast<std::time_t>(static_cast<unsigned char>(input[i])) << (8 * i);
+        second |= static_cast<unsigned long long>(static_cast<unsigned char>(input[i])) << (8 * i);
     }
+    require(setenv("WAR_FROZEN_SECOND", std::to_string(second).c_str(), 1) == 0, "setenv");
     const int typed = fileHolding(input.data() + clockBytes, input.size() - clockBytes);
     const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
     require(nowhere >= 0, "/dev/null");
@@ -85,12 +76,8 @@ void playGame(const std::string& input) {
         const Redirect out(STDOUT_FILENO, nowhere);
         Console console;
 
-        // The walkthrough, then the game as a caller that plays it out would.
-        walkThroughTheDeck();
-        GameEngine engine;
-        engine.greetPlayer();
-        engine.dealDecks();
-        engine.playRound();
+        // The program's run, then the game as a caller that plays it out would.
+        GameEngine engine = playWalkthroughAndRound();
         for (int round = 0; round < kMaxRounds && !engine.checkWinner(); ++round) {
             engine.playRound();
         }

@@ -1,12 +1,15 @@
-// Plays a game for each file named on the command line, so that the fuzzing
-// corpus and inputs that once failed run in every build, sanitizers included.
+// Runs the fuzz target it is linked with on each file named on the command
+// line, so that the corpus and the inputs that once failed run in every
+// build, sanitizers included, and a finding replays from its file alone.
 
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 
-#include "play_game.h"
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -15,7 +18,8 @@ int main(int argc, char** argv) {
             std::cerr << "cannot read " << argv[i] << '\n';
             return 1;
         }
-        playGame(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+        const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        (void)LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
     }
     return 0;
 }

@@ -33,9 +33,9 @@ step analysis "clang-tidy, on the Windows sources with MinGW-w64's headers too, 
     "$native clang-tidy cppcheck g++-mingw-w64-x86-64-posix" "mend the line, or silence a false alarm on that line with a reason"
 step format "clang-format, without changing a file; this table in CONTRIBUTING.md" \
     "clang-format" "\`clang-format -i FILE\` mends a file, and \`scripts/check --table\` prints the table"
-step fuzz "a minute of fuzzing (\`WAR_FUZZ_SECONDS\` sets how long)" \
+step fuzz "a minute of fuzzing, half of it a whole game and half the console alone against its model (\`WAR_FUZZ_SECONDS\` sets how long)" \
     "cmake ninja-build g++ clang libclang-rt-dev gzip" \
-    "the input that failed is in \`build/check/fuzz/findings/\`; once mended, add it to \`fuzz/regressions/\`"
+    "the input that failed is in \`build/check/fuzz/TARGET/findings/\`; once mended, add it to \`fuzz/TARGET/regressions/\`"
 step manual "each manual page holds only its own platform's lines; \`mandoc -T lint -W style\` and \`groff -ww\` on the POSIX page" \
     "$native mandoc groff-base" "mend \`doc/war.6.in\`"
 step install "an install into a temporary prefix; the installed game plays and \`man\` shows its page" \

@@ -77,7 +77,11 @@ struct Console::Input final : std::streambuf {
     int_type underflow() override {
         while (!stopped && reason == 0) {
             char* next = gptr();
-            if (next == end || (!inputEnded && isUndecided(next))) {
+            if (next == end && endPending) {
+                endPending = false;
+                return traits_type::eof();
+            }
+            if (next == end || (!endPending && isUndecided(next))) {
                 if (!readOn(next)) {
                     return traits_type::eof();
                 }
@@ -86,7 +90,7 @@ struct Console::Input final : std::streambuf {
             if (markMayFollow) {
                 markMayFollow = false;
                 if (end - next >= kMarkSize && std::equal(kMark.begin(), kMark.end(), next)) {
-                    setg(next + kMarkSize, next + kMarkSize, end);
+                    setg(next + kMarkSize, next + kMarkSize, next + kMarkSize);
                     continue;
                 }
             }
@@ -113,6 +117,7 @@ struct Console::Input final : std::streambuf {
         while (lineOpen && !stopped) {
             (void)readOn(end);  // a read that ends or fails closes the line
         }
+        endPending = false;
         setg(end, end, end);
         platform::discardTypedAhead();
         return 0;
@@ -138,7 +143,7 @@ struct Console::Input final : std::streambuf {
                                                     buffer.size() - static_cast<std::size_t>(kept));
         end = buffer.data() + kept + std::max<std::ptrdiff_t>(got, 0);
         setg(buffer.data(), buffer.data(), buffer.data());
-        inputEnded = got == 0;
+        endPending = got == 0 && kept > 0;
         lineOpen = got > 0 && end[-1] != '\n';
         if (got < 0) {
             reason = errno;
@@ -176,7 +181,7 @@ struct Console::Input final : std::streambuf {
     int reason = 0;                ///< errno of the read that failed; 0 while none has
     const bool crLf;               ///< true for Windows text
     bool markMayFollow;            ///< true until the start of Windows text is known to hold a mark or not
-    bool inputEnded = false;       ///< true when the last read found the end of input
+    bool endPending = false;       ///< true when a read found the end of input behind bytes not yet taken
     bool lineOpen = false;         ///< true when the last read stopped inside a line
     bool stopped = false;          ///< true once output is lost
 };

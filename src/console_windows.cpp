@@ -47,7 +47,6 @@ std::ptrdiff_t readIn(int fd, char* data, std::size_t count) {
 // is "No space left on device", as Windows' own runtime calls it, where Wine's
 // says "Invalid argument".
 std::ptrdiff_t writeOut(int fd, const char* data, std::ptrdiff_t count) {
-    _doserrno = 0;
     const int written = _write(fd, data, static_cast<unsigned>(count));  // count is at most a buffer's size
     if (written < 0 && isLostReader(_doserrno)) {
         errno = EPIPE;

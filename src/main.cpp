@@ -1,15 +1,8 @@
 #include "console.h"
-#include "gameEngine.h"
-#include "walkthrough.h"
+#include "run.h"
 
 int main() {
     Console console;
-    walkThroughTheDeck();
-
-    GameEngine engine;
-    engine.greetPlayer();
-    engine.dealDecks();
-    engine.playRound();
-
+    (void)playWalkthroughAndRound();  // the game ends with its one round
     return console.finish();
 }

@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -206,6 +210,23 @@ TEST(ConsoleInput, ReadsWindowsTextToItsEnd) {
         EXPECT_EQ(InputFile::rest(), "") << c.what;
     }
 }
+
+#ifdef _WIN32
+// The console reads Windows text itself, as bytes, and gives standard input
+// back the mode it had.
+TEST(ConsoleInput, GivesStandardInputBackItsTextMode) {
+    const InputFile file("\r\nBob\r\n");
+    ASSERT_NE(_setmode(_fileno(stdin), _O_TEXT), -1);
+    {
+        const Console console;
+        std::string name;
+        std::cin >> name;
+        EXPECT_EQ(name, "Bob");
+    }
+    std::cin.clear();
+    EXPECT_EQ(_setmode(_fileno(stdin), _O_BINARY), _O_TEXT);
+}
+#endif
 
 TEST(ConsoleInput, ASyncDropsWhatWasTypedAhead) {
     const struct {

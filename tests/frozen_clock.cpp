@@ -1,7 +1,9 @@
-// A clock frozen at the second that WAR_FROZEN_SECOND gives, for the tests to
-// preload in the program under test. Built with the program's own 64-bit
-// time, time() here is the function that the program calls, which is not the
-// one that libfaketime replaces where time_t once had 32 bits.
+// A clock frozen at the second that WAR_FROZEN_SECOND gives, read at each
+// call: the tests preload it in the program under test, and the game's fuzz
+// target links it and sets the second for each input. Built with the
+// program's own 64-bit time, time() here is the function that the program
+// calls, which is not the one that libfaketime replaces where time_t once had
+// 32 bits.
 
 #include <cstdlib>
 #include <ctime>

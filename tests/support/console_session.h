@@ -1,0 +1,46 @@
+#ifndef WAR_TESTS_CONSOLE_SESSION_H
+#define WAR_TESTS_CONSOLE_SESSION_H
+
+// A session: the game's kinds of read, made in turn on a Console over the
+// scripted platform, with a line written before each. play() runs it on the
+// real Console; model() says what it must give, from the rules of the text
+// alone, knowing nothing of the Console's buffer. The two must agree.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "scripted_platform.h"
+
+/// One of the game's reads, or a drop of what was typed ahead.
+enum class Step { character, word, line, discard };
+
+struct Session {
+    LineEnds ends = LineEnds::lf;         ///< the text that standard input holds
+    std::vector<std::string> reads;       ///< what each read returns in turn ("" is the end of input)
+    int readFailure = 0;                  ///< errno of the reads after those; 0: they find the end
+    std::vector<scripted::Write> writes;  ///< what each write to standard output does in turn
+    std::vector<Step> steps;              ///< made in turn, each after a line of output
+};
+
+/// What a session gave.
+struct Outcome {
+    std::vector<std::string> taken;  ///< what each step took, then its stream's state: e(of) f(ail) b(ad)
+    std::string written;             ///< what standard output took
+    std::string report;              ///< what standard error took
+    int status = 0;                  ///< what finish() returned
+    std::ptrdiff_t givenBack = 0;    ///< the count given back to standard input
+
+    bool operator==(const Outcome& other) const;
+};
+
+/// The session on the real Console.
+Outcome play(const Session& session);
+/// What the session must give.
+Outcome model(const Session& session);
+/// Both, readable, for a failure's message.
+std::string describe(const Session& session);
+std::string describe(const Outcome& outcome);
+
+#endif

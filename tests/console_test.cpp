@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#ifdef _WIN32
 #include <fcntl.h>
+#ifdef _WIN32
 #include <io.h>
+#else
+#include <chrono>
+#include <thread>
 #endif
 #include <iostream>
 #include <iterator>
@@ -210,6 +213,39 @@ TEST(ConsoleInput, ReadsWindowsTextToItsEnd) {
         EXPECT_EQ(InputFile::rest(), "") << c.what;
     }
 }
+
+#ifndef _WIN32
+// A non-blocking pipe answers "not yet" (EAGAIN) until a byte comes, and the
+// console waits each time, however few bytes come at once.
+TEST(ConsoleInput, WaitsOnANonBlockingPipeThatBringsOneByteAtATime) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    const int saved = dup(STDIN_FILENO);
+    ASSERT_EQ(dup2(ends[0], STDIN_FILENO), STDIN_FILENO);
+    close(ends[0]);
+    std::thread typist([end = ends[1]] {
+        for (const char c : std::string("\nBob\n")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_EQ(write(end, &c, 1), 1);
+        }
+        close(end);
+    });
+    int key = 0;
+    std::string name;
+    {
+        const Console console(LineEnds::lf);
+        key = std::cin.get();
+        std::cin >> name;
+    }
+    typist.join();
+    std::cin.clear();
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    EXPECT_EQ(key, '\n');
+    EXPECT_EQ(name, "Bob");
+}
+#endif
 
 #ifdef _WIN32
 // The console reads Windows text itself, as bytes, and gives standard input

@@ -1,0 +1,56 @@
+// The console's edges that only a scripted platform reaches in-process:
+// reads that fail after others, writes cut short before one fails, and a CR
+// LF split across reads of every size. Each expected outcome is written out.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "console_session.h"
+
+namespace {
+
+TEST(ScriptedConsole, GivesEachOutcomeItsOwnReason) {
+    const struct {
+        const char* what;
+        Session session;
+        Outcome outcome;
+    } cases[] = {
+        {"a read that fails second: the word it cut short is not taken",
+         {LineEnds::lf, {"\nBo"}, EIO, {}, {Step::character, Step::word, Step::word}},
+         {{"\n|", "|b", "|b"}, "0\n1\n2\n", "war: read error: Input/output error\n", 1, 0}},
+        {"a read that fails third, after a whole word",
+         {LineEnds::crLf, {"\r\n", "Bob "}, EIO, {}, {Step::character, Step::word, Step::line}},
+         {{"\n|", "Bob|", "|b"}, "0\n1\n2\n", "war: read error: Input/output error\n", 1, 0}},
+        {"a short write, then one that fails: nothing more is read, and the rest is given back",
+         {LineEnds::lf, {"\nBob rest\n"}, 0, {{1, 0}, {1, 0}, {0, ENOSPC}}, {Step::character, Step::word}},
+         {{"\n|", "|ef"}, "0\n", "war: write error: No space left on device\n", 1, 9}},
+        {"a write that takes nothing",
+         {LineEnds::lf, {"\nBob\n"}, 0, {{0, 0}}, {Step::word}},
+         {{"|ef"}, "", "war: write error\n", 1, 0}},
+        {"a read that fails after output is lost is never made",
+         {LineEnds::lf, {}, EIO, {{0, EPIPE}}, {Step::word}},
+         {{"|ef"}, "", "war: write error: Broken pipe\n", 1, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(play(c.session), c.outcome) << c.what << "\ngot:\n" << describe(play(c.session));
+    }
+}
+
+TEST(ScriptedConsole, JoinsACrLfSplitAcrossReadsOfEverySize) {
+    const std::string typed = "\r\nBob\r\nrest\r\n";
+    for (std::size_t size = 1; size <= typed.size(); ++size) {
+        Session session;
+        session.ends = LineEnds::crLf;
+        for (std::size_t at = 0; at < typed.size(); at += size) {
+            session.reads.push_back(typed.substr(at, size));
+        }
+        session.steps = {Step::character, Step::word, Step::line, Step::line, Step::character};
+        const Outcome outcome{{"\n|", "Bob|", "|", "rest|", "|ef"}, "0\n1\n2\n3\n4\n", "", 0, 0};
+        EXPECT_EQ(play(session), outcome) << "reads of " << size << "\ngot:\n" << describe(play(session));
+    }
+}
+
+}  // namespace

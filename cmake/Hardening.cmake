@@ -1,7 +1,10 @@
 # Debian's hardening for every target of ours: the flags that dpkg-buildflags
-# gives for hardening=+all where it is present, and the same list elsewhere,
-# so that a plain build is hardened too. Sanitizer and fuzzer builds watch in
-# their own way and go without.
+# gives where it is present, for the packager's DEB_BUILD_MAINT_OPTIONS when
+# they are set and hardening=+all otherwise, and for the architecture built
+# for; elsewhere the list of hardening=+all, so that a plain build is
+# hardened too. A flag that CXXFLAGS or LDFLAGS already hold is not added
+# again. Sanitizer and fuzzer builds watch in their own way and go without,
+# and -DWAR_HARDEN=OFF leaves it all to the packager.
 
 option(WAR_HARDEN "Build with Debian's hardening flags" ON)
 
@@ -30,10 +33,25 @@ set(war_cppflags -Wdate-time -D_FORTIFY_SOURCE=2)
 set(war_cxxflags -fstack-protector-strong -Wformat -Werror=format-security)
 set(war_ldflags -Wl,-z,relro -Wl,-z,now)
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
-if(DPKG_BUILDFLAGS)
+set(war_options hardening=+all)
+if(DEFINED ENV{DEB_BUILD_MAINT_OPTIONS})
+  set(war_options "$ENV{DEB_BUILD_MAINT_OPTIONS}")
+endif()
+# dpkg-buildflags gives the flags of the architecture in DEB_HOST_ARCH, which
+# dpkg-buildpackage sets; a build for another one names it here, or takes
+# the list above, which holds for every architecture.
+set(war_host_arch "$ENV{DEB_HOST_ARCH}")
+if(CMAKE_CROSSCOMPILING AND NOT war_host_arch)
+  set(war_host_arch "${WAR_DEBIAN_ARCH}")
+endif()
+if(DPKG_BUILDFLAGS AND (war_host_arch OR NOT CMAKE_CROSSCOMPILING))
+  set(war_host)
+  if(war_host_arch)
+    set(war_host DEB_HOST_ARCH=${war_host_arch})
+  endif()
   foreach(kind cppflags cxxflags ldflags)
     string(TOUPPER ${kind} name)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env "DEB_BUILD_MAINT_OPTIONS=${war_options}" ${war_host}
                             ${DPKG_BUILDFLAGS} --get ${name}
                     OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     separate_arguments(flags UNIX_COMMAND "${flags}")
@@ -44,7 +62,16 @@ if(DPKG_BUILDFLAGS)
   endforeach()
 endif()
 
-foreach(flag IN LISTS war_cppflags war_cxxflags)
+# What the packager's CXXFLAGS and LDFLAGS already hold, each flag once.
+separate_arguments(war_given_compile UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
+separate_arguments(war_given_link UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS}")
+set(war_compile ${war_cppflags} ${war_cxxflags})
+list(REMOVE_DUPLICATES war_compile)
+list(REMOVE_ITEM war_compile ${war_given_compile})
+list(REMOVE_DUPLICATES war_ldflags)
+list(REMOVE_ITEM war_ldflags ${war_given_link})
+
+foreach(flag IN LISTS war_compile)
   if(flag MATCHES "^-D_FORTIFY_SOURCE")
     add_compile_options($<$<NOT:$<CONFIG:Debug>>:${flag}>)  # it needs optimisation
   else()

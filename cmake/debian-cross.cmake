@@ -6,7 +6,7 @@
 # libstdc++6 and libgtest-dev through multiarch (scripts/install-test-tools
 # cross installs them for i386, s390x and arm64).
 set(WAR_DEBIAN_ARCH "" CACHE STRING "The Debian architecture to build for")
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES WAR_DEBIAN_ARCH)  # try_compile reads this file too
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES WAR_DEBIAN_ARCH WAR_TEST_NATIVELY)  # try_compile reads this file too
 # Each: the compilers' triplet, qemu's name for the processor, and the
 # multiarch folder of its libraries.
 set(war_cross_i386 i686-linux-gnu i386 i386-linux-gnu)
@@ -26,6 +26,9 @@ set(CMAKE_SYSTEM_PROCESSOR ${war_qemu})
 set(CMAKE_CXX_COMPILER ${war_triplet}-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE ${war_multiarch})
 # The target's GoogleTest, C and C++ libraries come through multiarch, where
-# qemu finds them as the target would.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${war_qemu})
+# qemu finds them as the target would. WAR_TEST_NATIVELY runs the tests
+# without it, where this machine runs the target's programs itself.
+if(NOT WAR_TEST_NATIVELY)
+  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${war_qemu})
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -49,11 +49,18 @@ Session sessionOf(const std::uint8_t* data, std::size_t size) {
                                      ? scripted::Write{0, bytes.error()}
                                      : scripted::Write{static_cast<std::ptrdiff_t>(write), 0});
     }
-    // Sizes of 0 are ends of input; the sizes are used in turn until the bytes run out.
+    // Sizes of 0 are ends of input; the sizes are used in turn until the
+    // bytes run out. A byte below 0x80 is a small size, of at most 15, and
+    // one above it starts a size of two bytes more.
     std::vector<std::size_t> sizes;
     for (unsigned count = bytes.next() % 16; count > 0; --count) {
-        const unsigned low = bytes.next();
-        sizes.push_back((low | bytes.next() << 8) % (kLargestRead + 1));
+        const unsigned first = bytes.next();
+        if (first < 0x80) {
+            sizes.push_back(first % 16);
+        } else {
+            const unsigned low = bytes.next();
+            sizes.push_back((low | bytes.next() << 8) % (kLargestRead + 1));
+        }
     }
     if (sizes.empty() || sizes == std::vector<std::size_t>(sizes.size(), 0)) {
         sizes.push_back(kLargestRead);
@@ -75,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome got = play(session);
     if (!(got == expected)) {
         (void)std::fprintf(stderr, "%s\ngot:\n%s\nexpected:\n%s\n", describe(session).c_str(),
-                     describe(got).c_str(), describe(expected).c_str());
+                           describe(got).c_str(), describe(expected).c_str());
         std::abort();
     }
     return 0;

@@ -5,7 +5,7 @@
 # The packages of every native build of the tests: the compilers' shared part,
 # the test tools of CMakePresets.json's gcc and clang configurations, and
 # gzip for the manual.
-native="cmake ninja-build g++ libgtest-dev libbenchmark-dev python3 faketime valgrind strace gzip"
+native="cmake ninja-build g++ libgtest-dev libbenchmark-dev python3 valgrind strace gzip"
 
 steps=()            # the steps' names, in order
 declare -A checks   # what each checks
@@ -25,7 +25,7 @@ step gcc "the unit and end-to-end tests, built with g++, warnings as errors" \
 step clang "the same tests, built with clang++, warnings as errors" \
     "$native clang" "\`ctest --preset clang\` runs its tests again"
 step sanitize "the tests again under AddressSanitizer and UndefinedBehaviorSanitizer" \
-    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 faketime strace gzip" \
+    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip" \
     "\`ctest --preset sanitize\` runs its tests again"
 step terminal "the unit tests on a pseudo-terminal, where they must pass the same" \
     "$native bsdutils" "the unit tests pass off a terminal but not on one"
@@ -46,18 +46,23 @@ step windows "\`war.exe\` built with MinGW-w64 and played under Wine, on pipes a
     "cmake ninja-build g++-mingw-w64-x86-64-posix googletest mandoc python3 faketime wine64 tmux" \
     "\`ctest --preset windows\` runs the games under Wine again"
 # The architectures that the cross step builds for, each with its compilers'
-# triplet (cmake/debian-cross.cmake has the same pairs, and a preset
-# cross-ARCH each), and what it needs of each: the cross compiler, and
-# through multiarch the C and C++ libraries and GoogleTest.
+# triplet, and what it needs of each: the cross compiler, and through
+# multiarch the C and C++ libraries and GoogleTest. Each has a preset
+# cross-ARCH in CMakePresets.json and its pair in cmake/debian-cross.cmake,
+# which the step checks against this list.
 cross_targets=(i686-linux-gnu:i386 s390x-linux-gnu:s390x aarch64-linux-gnu:arm64)
-cross="cmake ninja-build qemu-user python3 faketime strace dpkg-dev file lintian"
+cross="cmake ninja-build qemu-user python3 strace dpkg-dev file lintian"
+cross_archs=()
 for target in "${cross_targets[@]}"; do
     arch=${target#*:}
+    cross_archs+=("$arch")
     cross+=" g++-${target%:*} libc6:$arch libstdc++6:$arch libgcc-s1:$arch libgtest-dev:$arch"
 done
+cross_names="${cross_archs[*]:0:${#cross_archs[@]}-1}"
+cross_names="${cross_names// /, } and ${cross_archs[-1]}"
 unset target arch
 
-step cross "war built for i386, s390x and arm64 with Debian's cross compilers, its unit and end-to-end tests run under qemu-user, and each \`.deb\` with its architecture, lintian silent on it" \
+step cross "war built for $cross_names with Debian's cross compilers, its unit and end-to-end tests run under qemu-user, and for i386 natively too, where qemu cannot show some; each \`.deb\` with its architecture, lintian silent on it" \
     "$cross" "\`ctest --preset cross-ARCH\` runs one architecture's tests again"
 step reproducible "the \`.deb\` and the zip built twice from the last commit, in two folders, at two times and with two umasks: the same bytes" \
     "git cmake ninja-build g++ gzip dpkg-dev file binutils g++-mingw-w64-x86-64-posix mandoc diffoscope-minimal" \

@@ -19,9 +19,6 @@ namespace {
 
 // Room for a few lines each way: every line written is flushed as it ends.
 constexpr std::size_t kBufferSize = 4096;
-constexpr int kStandardInput = 0;
-constexpr int kStandardOutput = 1;
-constexpr int kStandardError = 2;
 constexpr char kCarriageReturn = '\r';
 constexpr char kEndOfText = '\x1a';  // Ctrl+Z
 // The UTF-8 byte-order mark, which Windows editors write first.
@@ -35,7 +32,12 @@ std::string describe(int reason) {
 
 }  // namespace
 
-bool (*outputIsTerminal)() = platform::isCapableTerminal;
+namespace {
+// A terminal that refuses escape sequences, as an old Windows console does, gets plain text.
+bool takesEscapeSequences() { return platform::isTerminal() && platform::turnOnEscapeSequences(); }
+}  // namespace
+
+bool (*outputIsTerminal)() = takesEscapeSequences;
 
 void clearConsole() {
     if (outputIsTerminal()) {
@@ -139,8 +141,8 @@ struct Console::Input final : std::streambuf {
     bool readOn(const char* next) {
         const std::ptrdiff_t kept = end - next;
         std::memmove(buffer.data(), next, static_cast<std::size_t>(kept));
-        const std::ptrdiff_t got = platform::readIn(kStandardInput, buffer.data() + kept,
-                                                    buffer.size() - static_cast<std::size_t>(kept));
+        const std::ptrdiff_t got =
+            platform::readIn(buffer.data() + kept, buffer.size() - static_cast<std::size_t>(kept));
         end = buffer.data() + kept + std::max<std::ptrdiff_t>(got, 0);
         setg(buffer.data(), buffer.data(), buffer.data());
         endPending = got == 0 && kept > 0;
@@ -208,7 +210,7 @@ struct Console::Output final : std::streambuf {
         // Emptied at once: after a failure the stream writes nothing more.
         setp(buffer.data(), buffer.data() + buffer.size());
         while (next < last) {
-            const std::ptrdiff_t written = platform::writeOut(kStandardOutput, next, last - next);
+            const std::ptrdiff_t written = platform::writeOut(next, last - next);
             if (written <= 0) {
                 reason = written < 0 ? errno : 0;
                 input.stop();
@@ -232,7 +234,7 @@ Console::Console(LineEnds lineEnds)
       oldInputMode_(platform::beginRawInput()) {}
 
 Console::~Console() {
-    platform::giveBack(kStandardInput, input_->unread());
+    platform::giveBack(input_->unread());
     platform::endRawInput(oldInputMode_);
     std::cin.rdbuf(oldIn_);
     std::cout.rdbuf(oldOut_);
@@ -258,7 +260,7 @@ int Console::finish() {
     }
     if (!report.empty()) {
         // If standard error fails too, it is too late to tell anyone.
-        (void)platform::writeOut(kStandardError, report.data(), static_cast<std::ptrdiff_t>(report.size()));
+        (void)platform::writeError(report.data(), static_cast<std::ptrdiff_t>(report.size()));
     }
     holdWindowOpen();
     return report.empty() ? 0 : 1;

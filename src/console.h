@@ -13,6 +13,8 @@
 #include <memory>
 #include <streambuf>
 
+#include "console_platform.h"
+
 /// Answers whether standard output is a terminal that takes escape sequences.
 /// Tests that capture the console put their own answer here.
 extern bool (*outputIsTerminal)();
@@ -28,20 +30,11 @@ extern bool (*aloneOnConsole)();
 /// the end of input, so that the window stays open; otherwise does nothing.
 void holdWindowOpen();
 
-/// How standard input's text breaks its lines.
-enum class LineEnds {
-    lf,    ///< POSIX text: every byte is taken as it is
-    crLf,  ///< Windows text: CR LF is read as a line break, and Ctrl+Z (0x1A) ends the input
-};
-
-/// The line ends of this platform's text.
-extern const LineEnds nativeLineEnds;
-
 class Console {
 public:
     /// Gives std::cin and std::cout buffers that read and write the descriptors,
     /// reading standard input as text with `lineEnds`.
-    explicit Console(LineEnds lineEnds = nativeLineEnds);
+    explicit Console(LineEnds lineEnds = platform::nativeLineEnds);
     /// Gives input read ahead but not taken back to a file that can seek, and
     /// gives both streams back the buffers they had; call finish() first.
     ~Console();

@@ -2,19 +2,31 @@
 #define WAR_CONSOLE_PLATFORM_H
 
 // The console's raw calls, which differ by platform: console_posix.cpp and
-// console_windows.cpp each define all of them, and only console.cpp calls them.
-// The reads and writes return as the calls they wrap do, with errno set on a
-// failure.
+// console_windows.cpp each define all of them, and only console.cpp calls
+// them (the tests' scripted platform defines them too). The reads and writes
+// return as the calls they wrap do, with errno set on a failure.
 
 #include <cstddef>
 
+/// How standard input's text breaks its lines.
+enum class LineEnds {
+    lf,    ///< POSIX text: every byte is taken as it is
+    crLf,  ///< Windows text: CR LF is read as a line break, and Ctrl+Z (0x1A) ends the input
+};
+
 namespace platform {
 
-/// Reads at most `count` bytes from `fd`; returns how many (0 at the end of input), or -1.
-std::ptrdiff_t readIn(int fd, char* data, std::size_t count);
+/// The line ends of this platform's text.
+extern const LineEnds nativeLineEnds;
 
-/// Writes some of `count` bytes to `fd`; returns how many, or -1.
-std::ptrdiff_t writeOut(int fd, const char* data, std::ptrdiff_t count);
+/// Reads at most `count` bytes of standard input; returns how many (0 at the end of input), or -1.
+std::ptrdiff_t readIn(char* data, std::size_t count);
+
+/// Writes some of `count` bytes to standard output; returns how many, or -1.
+std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count);
+
+/// Writes some of `count` bytes to standard error; returns how many, or -1.
+std::ptrdiff_t writeError(const char* data, std::ptrdiff_t count);
 
 /// Takes standard input's bytes as they are, and returns what to give back to endRawInput().
 int beginRawInput();
@@ -22,14 +34,17 @@ int beginRawInput();
 /// Gives standard input back the mode that beginRawInput() found.
 void endRawInput(int mode);
 
-/// Moves `fd`, when it is a file that can seek, back by `count` bytes.
-void giveBack(int fd, std::ptrdiff_t count);
+/// Moves standard input, when it is a file that can seek, back by `count` bytes.
+void giveBack(std::ptrdiff_t count);
 
 /// Drops what was typed at the console but not yet read from it.
 void discardTypedAhead();
 
-/// True when standard output is a terminal that takes escape sequences.
-bool isCapableTerminal();
+/// True when standard output is a terminal that may take escape sequences.
+bool isTerminal();
+
+/// Asks standard output's terminal to take escape sequences; true when it then does.
+bool turnOnEscapeSequences();
 
 /// True when this program alone holds its console, whose window closes when it exits.
 bool isAloneOnConsole();

@@ -8,10 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console.h"
 #include "console_platform.h"
-
-const LineEnds nativeLineEnds = LineEnds::lf;
 
 namespace {
 
@@ -37,20 +34,8 @@ bool mayRetry(int fd, short events) {
     return true;
 }
 
-}  // namespace
-
-namespace platform {
-
-std::ptrdiff_t readIn(int fd, char* data, std::size_t count) {
-    for (;;) {
-        const std::ptrdiff_t got = read(fd, data, count);
-        if (got >= 0 || !mayRetry(fd, POLLIN)) {
-            return got;
-        }
-    }
-}
-
-std::ptrdiff_t writeOut(int fd, const char* data, std::ptrdiff_t count) {
+// Writes some of `count` bytes to `fd`, as writeOut() does.
+std::ptrdiff_t writeTo(int fd, const char* data, std::ptrdiff_t count) {
     for (;;) {
         const std::ptrdiff_t written = write(fd, data, static_cast<std::size_t>(count));
         if (written >= 0 || !mayRetry(fd, POLLOUT)) {
@@ -59,25 +44,52 @@ std::ptrdiff_t writeOut(int fd, const char* data, std::ptrdiff_t count) {
     }
 }
 
+}  // namespace
+
+namespace platform {
+
+const LineEnds nativeLineEnds = LineEnds::lf;
+
+std::ptrdiff_t readIn(char* data, std::size_t count) {
+    for (;;) {
+        const std::ptrdiff_t got = read(STDIN_FILENO, data, count);
+        if (got >= 0 || !mayRetry(STDIN_FILENO, POLLIN)) {
+            return got;
+        }
+    }
+}
+
+std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count) {
+    return writeTo(STDOUT_FILENO, data, count);
+}
+
+std::ptrdiff_t writeError(const char* data, std::ptrdiff_t count) {
+    return writeTo(STDERR_FILENO, data, count);
+}
+
 // A descriptor has no text mode here.
 int beginRawInput() { return 0; }
 void endRawInput(int /*mode*/) {}
 
 // A pipe or a terminal cannot seek, and keeps nothing to give back.
-void giveBack(int fd, std::ptrdiff_t count) {
+void giveBack(std::ptrdiff_t count) {
     if (count > 0) {
-        (void)lseek(fd, -static_cast<off_t>(count), SEEK_CUR);
+        (void)lseek(STDIN_FILENO, -static_cast<off_t>(count), SEEK_CUR);
     }
 }
 
-// Never asked: no window here waits for Enter.
+// A window that waits is Windows' alone, and so is its question: nothing
+// here ever needs a terminal's typed-ahead lines dropped.
 void discardTypedAhead() {}
 
-bool isCapableTerminal() {
+bool isTerminal() {
     // As terminal programs do, a "dumb" terminal, or none named, gets plain text.
     const char* const term = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe): one thread
     return isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
+
+// A terminal takes them as it is.
+bool turnOnEscapeSequences() { return true; }
 
 bool isAloneOnConsole() { return false; }
 

@@ -15,14 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console.h"
 #include "console_platform.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004  // older SDK headers lack it
 #endif
-
-const LineEnds nativeLineEnds = LineEnds::crLf;
 
 namespace {
 
@@ -37,8 +34,10 @@ bool isLostReader(unsigned long windowsError) {
 
 namespace platform {
 
-std::ptrdiff_t readIn(int fd, char* data, std::size_t count) {
-    return _read(fd, data, static_cast<unsigned>(count));  // count is at most a buffer's size
+const LineEnds nativeLineEnds = LineEnds::crLf;
+
+std::ptrdiff_t readIn(char* data, std::size_t count) {
+    return _read(_fileno(stdin), data, static_cast<unsigned>(count));  // count is at most a buffer's size
 }
 
 // In text mode the runtime writes each line break as CR LF. Two of its
@@ -46,14 +45,19 @@ std::ptrdiff_t readIn(int fd, char* data, std::size_t count) {
 // write that Windows took short without an error, as a disk that fills does,
 // is "No space left on device", as Windows' own runtime calls it, where Wine's
 // says "Invalid argument".
-std::ptrdiff_t writeOut(int fd, const char* data, std::ptrdiff_t count) {
-    const int written = _write(fd, data, static_cast<unsigned>(count));  // count is at most a buffer's size
+std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count) {
+    const int written =
+        _write(_fileno(stdout), data, static_cast<unsigned>(count));  // at most a buffer's size
     if (written < 0 && isLostReader(_doserrno)) {
         errno = EPIPE;
     } else if (written < 0 && _doserrno == 0 && errno == EINVAL) {
         errno = ENOSPC;
     }
     return written;
+}
+
+std::ptrdiff_t writeError(const char* data, std::ptrdiff_t count) {
+    return _write(_fileno(stderr), data, static_cast<unsigned>(count));  // count is a few lines
 }
 
 int beginRawInput() { return _setmode(_fileno(stdin), _O_BINARY); }
@@ -65,7 +69,8 @@ void endRawInput(int mode) {
 }
 
 // Only a file on disk can seek: on a pipe or a device the call means nothing.
-void giveBack(int fd, std::ptrdiff_t count) {
+void giveBack(std::ptrdiff_t count) {
+    const int fd = _fileno(stdin);
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime hands a descriptor's handle over as an integer
     if (count > 0 && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_DISK) {
         (void)_lseeki64(fd, -static_cast<long long>(count), SEEK_CUR);
@@ -75,13 +80,17 @@ void giveBack(int fd, std::ptrdiff_t count) {
 // The console holds the keys typed before the program asked for them.
 void discardTypedAhead() { (void)FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
 
-bool isCapableTerminal() {
-    // Only a console has a console mode; NUL, say, is a character device
-    // without one. A console older than Windows 10 refuses escape sequences,
-    // and then gets plain text.
+// Only a console has a console mode; NUL, say, is a character device without one.
+bool isTerminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+// A console older than Windows 10 refuses them.
+bool turnOnEscapeSequences() {
     const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
-    return console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode) != 0 &&
+    return GetConsoleMode(console, &mode) != 0 &&
            SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 

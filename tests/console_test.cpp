@@ -1,10 +1,10 @@
 #include "console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fcntl.h>
 #ifdef _WIN32
 #include <io.h>
 #else

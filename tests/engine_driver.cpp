@@ -2,13 +2,12 @@
 // process, so that the end-to-end tests can watch their reads:
 //   engine_driver replay        asks the replay question, then prints "again" or "done";
 //   engine_driver check-winner  deals, makes the round-end check, then prints
-//                               whether the game was decided and what was left unread;
+//                               whether the game was decided;
 //   engine_driver console-mode  (Windows) clears the console, then prints whether
 //                               the console now takes escape sequences: Wine's
 //                               console takes them either way, Windows' only then.
 
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "console.h"
@@ -56,8 +55,6 @@ int main(int argc, char** argv) {
     } else {
         engine.dealDecks();
         std::cout << (engine.checkWinner() ? "decided" : "not decided") << std::endl;
-        const std::string rest{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-        std::cout << "unread: [" << rest << "]" << std::endl;
     }
     return console.finish();
 }

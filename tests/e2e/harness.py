@@ -14,8 +14,8 @@ import time
 
 import model
 
-# Every run, and every loop that waits on one, is bounded: a hang fails its
-# test in seconds. A run takes well under a second, under a sanitizer too.
+# Every run, and every wait on one, is bounded: a hang fails its test in
+# seconds. A run takes well under a second, under a sanitizer too.
 RUN_TIMEOUT = 15
 
 FROZEN_DATE = "2026-03-01 12:00:00"
@@ -34,11 +34,27 @@ def binary():
     return program("WAR_BINARY", "the war executable")
 
 
-def frozen_env():
+def driver():
+    return program("WAR_ENGINE_DRIVER", "the engine_driver executable")
+
+
+def wait_until(condition, what, timeout=RUN_TIMEOUT, pause=0.05):
+    """Calls `condition` until it gives something true, and returns that;
+    after `timeout` seconds fails, saying that it waited for `what` (a text,
+    or a function that gives one, for what was seen meanwhile)."""
+    deadline = time.monotonic() + timeout
+    while not (result := condition()):
+        if time.monotonic() > deadline:
+            raise AssertionError(f"waited {timeout} s for {what() if callable(what) else what}")
+        time.sleep(pause)
+    return result
+
+
+def program_env():
+    """The environment of a program under test."""
     env = dict(os.environ, TZ="UTC")
-    # For sanitizer builds under faketime: GCC's AddressSanitizer wants to be
-    # the first preloaded library, and its allocator must not read the clock,
-    # which faketime's clock would answer by allocating (a deadlock).
+    # A sanitizer build under a preloaded clock: AddressSanitizer wants to be
+    # the first library loaded, and its allocator must not read the clock.
     asan = [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0", "allocator_release_to_os_interval_ms=-1"]
     env["ASAN_OPTIONS"] = ":".join(filter(None, asan))
     return env
@@ -56,27 +72,17 @@ def emulated(argv):
     return [word for arg in argv for word in (EMULATOR + [arg] if arg in under_test else [arg])]
 
 
+def second_of(date):
+    return calendar.timegm(time.strptime(date, "%Y-%m-%d %H:%M:%S"))
+
+
 def frozen(argv, date=FROZEN_DATE):
-    """`argv` with its clock frozen at `date`. libfaketime is preloaded in the
-    program itself: the faketime wrapper fails where a killed run left its
-    semaphore in /dev/shm under the same process number, while the library
-    goes on, and needs no /dev/shm it can write. Every run shares one pair of
-    the tests' own, so that none is left behind.
-    Under an emulator it is preloaded in the emulator, whose clock the program
-    reads, and kept out of the program, whose kind it is not. A build whose
-    time() libfaketime cannot reach preloads the tests' own frozen clock."""
-    clock = os.environ.get("WAR_FROZEN_CLOCK")
-    if clock:
-        second = calendar.timegm(time.strptime(date, "%Y-%m-%d %H:%M:%S"))
-        preload = f"QEMU_SET_ENV=LD_PRELOAD={clock}" if EMULATOR else f"LD_PRELOAD={clock}"
-        return ["env", preload, f"WAR_FROZEN_SECOND={second}", *argv]
-    settings = [f"LD_PRELOAD={program('WAR_LIBFAKETIME', 'libfaketime.so.1')}", f"FAKETIME={date}"]
-    shared = faketime_shared()
-    if shared:
-        settings.append(f"FAKETIME_SHARED={shared}")
-    if EMULATOR:
-        settings.append("QEMU_UNSET_ENV=LD_PRELOAD")
-    return ["env", *settings, *argv]
+    """`argv` with its clock frozen at `date`: the tests' own clock, preloaded
+    in the program. Under an emulator it is preloaded through the emulator,
+    which keeps it out of its own process, whose kind it is not."""
+    clock = program("WAR_FROZEN_CLOCK", "the tests' frozen clock library")
+    preload = f"QEMU_SET_ENV=LD_PRELOAD={clock}" if EMULATOR else f"LD_PRELOAD={clock}"
+    return ["env", preload, f"WAR_FROZEN_SECOND={second_of(date)}", *argv]
 
 
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -93,47 +99,12 @@ def dies_with_the_tests(then=None):
     return prepare
 
 
-def when_the_tests_end(argv, env=None):
-    """Runs `argv` once these tests have ended, however they end, even by
-    SIGKILL: it waits, in a session of its own and not as their child, for the
-    end of a pipe that only they hold. Returns that pipe's end, to close."""
-    read_end, write_end = os.pipe()
-    subprocess.run(["setsid", "-f", "sh", "-c", 'cat >/dev/null; exec "$@"', "sh", *argv], stdin=read_end,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True, timeout=RUN_TIMEOUT)
-    os.close(read_end)
-    return write_end
-
-
-_shared = None  # the names of the pair that every run shares, once made
-
-
-def faketime_shared():
-    """A semaphore and shared memory for every run's libfaketime, in the form
-    FAKETIME_SHARED takes. Without them it makes a pair of its own in each
-    process, named by its number, which a process that does not end by exit()
-    leaves in /dev/shm. The pair goes once these tests have ended, however they
-    end. Where /dev/shm cannot be written: "", and each run makes its own."""
-    global _shared
-    if _shared is None:
-        _shared = ""
-        name = f"war-tests-{os.getpid()}-{os.urandom(4).hex()}"
-        sem, shm = f"/{name}-sem", f"/{name}-shm"
-        # Kept open, and so closed only when these tests end.
-        when_the_tests_end(["rm", "-f", f"/dev/shm/sem.{sem[1:]}", f"/dev/shm{shm}"])
-        _libc.sem_open.restype = ctypes.c_void_p
-        _libc.sem_open.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
-        handle = _libc.sem_open(sem.encode(), os.O_CREAT | os.O_EXCL, 0o600, 1)
-        if not handle:
-            return _shared
-        _libc.sem_close(ctypes.c_void_p(handle))
-        try:
-            memory = os.open(f"/dev/shm{shm}", os.O_RDWR | os.O_CREAT | os.O_EXCL, 0o600)
-        except OSError:
-            return _shared
-        os.ftruncate(memory, 4096)  # zeros, as the faketime wrapper leaves it
-        os.close(memory)
-        _shared = f"{sem} {shm}"
-    return _shared
+def closing(*fds):
+    """A preexec_fn that closes the program's descriptors `fds`, such as 0 for standard input."""
+    def close():
+        for fd in fds:
+            os.close(fd)
+    return close
 
 
 def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, timeout=RUN_TIMEOUT, preexec_fn=None, **kwargs):
@@ -142,7 +113,7 @@ def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, timeout=RUN_TIMEOUT
     argv = emulated(argv or frozen([binary(), *args]))
     kwargs.setdefault("stdout", subprocess.PIPE)
     kwargs.setdefault("stderr", subprocess.PIPE)
-    kwargs.setdefault("env", frozen_env())
+    kwargs.setdefault("env", program_env())
     # A program may run others, as a shell does: on a hang the whole group goes.
     with subprocess.Popen(argv, stdin=stdin, start_new_session=True, preexec_fn=dies_with_the_tests(preexec_fn),
                           **kwargs) as process:
@@ -164,16 +135,11 @@ def file_holding(data):
     return file
 
 
-def war_prompts(name=b"Bob\n", second=FROZEN_SECOND):
+def war_prompts(key=b"\n", name=b"Bob\n"):
     """The screen that war shows at each of its two prompts, with the shuffles
-    of `second`, and what is typed there: Enter, then `name`."""
-    walkthrough = "".join(line + "\n" for line in model.walkthrough_lines(second)[:-1])
-    return [(walkthrough, b"\n"),
-            (walkthrough + "The game engine\nWelcome to the Game of War\nWhat is your name?\n", name)]
-
-
-def driver():
-    return program("WAR_ENGINE_DRIVER", "the engine_driver executable")
+    of the frozen second, and what is typed there: `key`, then `name`."""
+    walkthrough = model.text(model.walkthrough_lines(FROZEN_SECOND)[:-1])
+    return [(walkthrough, key), (walkthrough + model.text(["The game engine", *model.GREETING]), name)]
 
 
 class Session:
@@ -183,7 +149,7 @@ class Session:
     def __init__(self, argv, env=None, terminal=True, nonblocking_input=False):
         if env is None:
             # Unless the test says otherwise, a terminal that takes escape sequences.
-            env = dict(frozen_env(), TERM="xterm") if terminal else frozen_env()
+            env = dict(program_env(), TERM="xterm") if terminal else program_env()
         self.errors = None  # on pipes, standard error goes to a file, read into error_output at the end
         if terminal:
             self.output, slave = pty.openpty()
@@ -196,14 +162,15 @@ class Session:
             self.output, stdout_write = os.pipe()
             self.errors = tempfile.TemporaryFile()
             ends = {"stdin": stdin_read, "stdout": stdout_write, "stderr": self.errors.fileno()}
+        # A wrapper such as env, or qemu-user, runs the program in its own process.
         self.process = subprocess.Popen(emulated(argv), env=env, start_new_session=True,
-                                        preexec_fn=dies_with_the_tests(),
-                                        **ends)
+                                        preexec_fn=dies_with_the_tests(), **ends)
         for end in {ends["stdin"], ends["stdout"]}:
             os.close(end)
         self.screen = b""
 
     def _read(self, timeout):
+        """Reads what the program wrote within `timeout` seconds; false when nothing came."""
         ready, _, _ = select.select([self.output], [], [], timeout)
         if not ready:
             return False
@@ -219,36 +186,27 @@ class Session:
         return self.screen.decode("utf-8", "replace").replace("\r\n", "\n")
 
     def wait_for(self, text, timeout=10):
-        deadline = time.monotonic() + timeout
-        while text not in self.text():
-            left = deadline - time.monotonic()
-            if left <= 0 or (not self._read(left) and self.process.poll() is not None):
-                raise AssertionError(f"{text!r} never showed; output so far:\n{self.text()}")
+        def shown():
+            if text in self.text():
+                return True
+            if not self._read(0.1) and self.process.poll() is not None:
+                raise AssertionError(f"{text!r} never showed, and the program ended; output so far:\n{self.text()}")
+            return False
+        wait_until(shown, lambda: f"{text!r} to show; output so far:\n{self.text()}", timeout, pause=0)
 
     def waits_for_input(self, settle=0.5):
         """True when the program is alive, asleep, and prints nothing more."""
         if self._read(settle) or self.process.poll() is not None:
             return False
         # A slow machine may still be on its way to the read: give it time.
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
-            with open(f"/proc/{self._program()}/stat", encoding="ascii") as stat:
-                if stat.read().rsplit(")", 1)[1].split()[0] == "S":
-                    return True
-            time.sleep(0.05)
-        return False
+        try:
+            return wait_until(self._asleep, "the program to wait for input", timeout=5)
+        except AssertionError:
+            return False
 
-    def _program(self):
-        # A wrapper may run the program as its child; the program is the last
-        # in line, a few generations down at most.
-        pid = self.process.pid
-        for _ in range(8):
-            with open(f"/proc/{pid}/task/{pid}/children", encoding="ascii") as children:
-                below = children.read().split()
-            if not below:
-                return pid
-            pid = int(below[0])
-        raise AssertionError(f"no end to the children of {self.process.pid}")
+    def _asleep(self):
+        with open(f"/proc/{self.process.pid}/stat", encoding="ascii") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "S"
 
     def type(self, data):
         os.write(self.input, data)
@@ -276,17 +234,17 @@ class Session:
     def finish(self, timeout=RUN_TIMEOUT):
         if self.input not in (None, self.output):
             os.close(self.input)
-        deadline = time.monotonic() + timeout
-        while self.process.poll() is None and time.monotonic() < deadline:
+        def ended():
             self._read(0.1)
-        if self.process.poll() is None:
+            return self.process.poll() is not None
+        try:
+            wait_until(ended, "the program to end", timeout, pause=0)
+        except AssertionError:
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()
-            raise AssertionError("the program did not end")
+            raise
         # What is left to read after the end is short.
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline and self._read(0.1):
-            pass
+        wait_until(lambda: not self._read(0.1), "the output to end", timeout=5, pause=0)
         os.close(self.output)
         if self.errors:
             self.errors.seek(0)

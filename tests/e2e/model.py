@@ -13,6 +13,13 @@ _libc = ctypes.CDLL(ctypes.util.find_library("c"))
 _libc.srand.argtypes = [ctypes.c_uint]
 _libc.rand.restype = ctypes.c_int
 
+# The program's prompts, each written here alone.
+KEY_PROMPT = "Press any key to start the game engine"
+GREETING = ["Welcome to the Game of War", "What is your name?"]
+ASK_AGAIN = "Please enter your name.."
+REPLAY_QUESTION = "Do you want to play again? (y/n)"
+NEXT_ROUND = "Press enter to go to the next round."
+
 SUITS = ["spades", "diamonds", "clubs", "hearts"]
 FACES = {11: "J", 12: "Q", 13: "K", 14: "A"}
 
@@ -40,8 +47,8 @@ def card(index):
     return (FACES.get(value, str(value)), SUITS[index % 4], value)
 
 
-def new_deck(count=52):
-    return [card(i) for i in range(count)]
+def new_deck():
+    return [card(i) for i in range(52)]
 
 
 def shuffled(cards, second, generator=libc_generator):
@@ -66,14 +73,14 @@ def walkthrough_lines(second, generator=libc_generator):
     lines += [f"Your card is the {rank} of {suit}", ""]
     five = deck[1:6]
     lines += ["New Deck: "] + listing(five) + listing(shuffled(five, second, generator))
-    lines += ["Press any key to start the game engine", "The game engine"]
+    lines += [KEY_PROMPT, "The game engine"]
     return lines
 
 
 def game_lines(second, name, asked_again=False, generator=libc_generator):
-    lines = ["Welcome to the Game of War", "What is your name?"]
+    lines = list(GREETING)
     if asked_again:
-        lines.append("Please enter your name..")
+        lines.append(ASK_AGAIN)
     deck = shuffled(new_deck(), second, generator)
     player, computer = deck[0::2], deck[1::2]
     lines += [
@@ -88,8 +95,12 @@ def game_lines(second, name, asked_again=False, generator=libc_generator):
     return lines
 
 
+def text(lines):
+    """Lines as the program writes them, each ended by a line break."""
+    return "".join(line + "\n" for line in lines)
+
+
 def transcript(second, name, asked_again=False, generator=libc_generator):
     """The whole output of a run whose every shuffle reads `second` and draws
     from `generator`."""
-    lines = walkthrough_lines(second, generator) + game_lines(second, name, asked_again, generator)
-    return "".join(line + "\n" for line in lines)
+    return text(walkthrough_lines(second, generator) + game_lines(second, name, asked_again, generator))

@@ -45,17 +45,18 @@ ROW_TIMEOUT = 10
 
 
 def played(name, asked_again=False, rest=b""):
-    """What a run prints, as a function of the second its shuffles read."""
-    return lambda second: model.transcript(second, name, asked_again).encode() + rest
+    """What a run prints."""
+    return model.transcript(harness.FROZEN_SECOND, name, asked_again).encode() + rest
 
 
-def outcome(result, second=harness.FROZEN_SECOND):
-    return result.returncode, result.stdout or b"", result.stderr.decode(), second
+def outcome(result):
+    """The status, what was printed (None when it went elsewhere) and standard error."""
+    return result.returncode, result.stdout, result.stderr.decode()
 
 
 def traced_env():
     # LeakSanitizer stops under a tracer such as strace; the other checks go on.
-    env = harness.frozen_env()
+    env = harness.program_env()
     env["ASAN_OPTIONS"] += ":detect_leaks=0"
     return env
 
@@ -87,23 +88,8 @@ def injected(data, *faults):
                                    env=traced_env(), timeout=ROW_TIMEOUT))
 
 
-# glibc's time() reads the coarse real-time clock, which Python does not name.
-CLOCK_REALTIME_COARSE = 5
-
-
-def on_the_real_clock(**kwargs):
-    """Runs war unfrozen, again until its run began and ended in one second of
-    the clock that time() reads; faketime would open a file on a closed descriptor."""
-    for _ in range(5):
-        before = int(time.clock_gettime(CLOCK_REALTIME_COARSE))
-        result = harness.run(argv=[harness.binary()], timeout=ROW_TIMEOUT, **kwargs)
-        if int(time.clock_gettime(CLOCK_REALTIME_COARSE)) == before:
-            return outcome(result, before)
-    raise AssertionError("the clock's second changed during every run")
-
-
 def closed_input():
-    return on_the_real_clock(stdin=None, preexec_fn=lambda: os.close(0))
+    return outcome(harness.run(stdin=None, preexec_fn=harness.closing(0), timeout=ROW_TIMEOUT))
 
 
 def directory_input():
@@ -134,9 +120,7 @@ def endless_name_in_little_memory():
         return outcome(harness.run(argv=argv, stdin=zeros, timeout=ROW_TIMEOUT))
 
 
-def lines_before_the_game(second):
-    lines = model.walkthrough_lines(second)
-    return "".join(line + "\n" for line in lines).encode()
+LINES_BEFORE_THE_GAME = model.text(model.walkthrough_lines(harness.FROZEN_SECOND)).encode()
 
 
 def directory_then_failed_write():
@@ -160,15 +144,18 @@ def failed_write_then_cat(data):
         return outcome(harness.run(argv=argv, stdin=file, env=traced_env(), timeout=ROW_TIMEOUT))
 
 
-# What an emulator keeps a row from showing.
-PPOLL = "issues the program's poll as ppoll, which the fault on poll does not reach"
-RESERVATIONS = "does not fit its own reservations under the cap"
+PLAYER = played("Player", asked_again=True)
+EIO = "war: read error: Input/output error\n"
+FULL = "war: write error: No space left on device\n"
 
 
-def beyond_an_emulator(why, run):
-    """`run`, marked as a row that an emulator cannot show, for the reason `why`."""
-    run.beyond_an_emulator = why
-    return run
+def assert_rows(test, rows):
+    """Each row: what it is, its run, what it prints (None: not captured), its status and standard error."""
+    for what, run, prints, status, stderr in rows:
+        with test.subTest(what):
+            returncode, stdout, errors = run()
+            test.assertEqual((returncode, errors), (status, stderr))
+            test.assertEqual(stdout, prints)
 
 
 class FailedInput(unittest.TestCase):
@@ -178,9 +165,9 @@ class FailedInput(unittest.TestCase):
     def typed_on_a_non_blocking_pipe(self):
         # Read as it is, such a pipe answers "not yet" (EAGAIN) until the player types.
         session = harness.Session(harness.frozen([harness.binary()]), terminal=False, nonblocking_input=True)
-        session.answer(harness.war_prompts(b"Ann\n"), timeout=ROW_TIMEOUT)
+        session.answer(harness.war_prompts(name=b"Ann\n"), timeout=ROW_TIMEOUT)
         status = session.finish(timeout=ROW_TIMEOUT)
-        return status, session.screen, session.error_output.decode(), harness.FROZEN_SECOND
+        return status, session.screen, session.error_output.decode()
 
     def closed_on_a_non_blocking_pipe(self):
         # The read met "not yet" (EAGAIN) before the end came: that errno must
@@ -190,54 +177,60 @@ class FailedInput(unittest.TestCase):
         session.answer([(key_prompt, b"")], timeout=ROW_TIMEOUT)
         session.end_input()
         status = session.finish(timeout=ROW_TIMEOUT)
-        return status, session.screen, session.error_output.decode(), harness.FROZEN_SECOND
+        return status, session.screen, session.error_output.decode()
 
     def test_each_kind_of_input(self):
-        player = played("Player", asked_again=True)
-        eio = "war: read error: Input/output error\n"
-        full = "war: write error: No space left on device\n"
         rows = [
-            # what standard input is, the run, what it prints for the second it read, status, standard error
+            # what standard input is, the run, what it prints, status, standard error
             ("a non-blocking pipe, empty until the player types", self.typed_on_a_non_blocking_pipe,
              played("Ann"), 0, ""),
-            ("a non-blocking pipe that ends before anything is typed", self.closed_on_a_non_blocking_pipe, player, 0,
+            ("a non-blocking pipe that ends before anything is typed", self.closed_on_a_non_blocking_pipe, PLAYER, 0,
              ""),
             ("EINTR at the first read: read again", lambda: injected(b"\nBob\n", "read:error=EINTR:when=1"),
              played("Bob"), 0, ""),
-            ("EAGAIN, then a poll cut short by a signal: poll again",
-             beyond_an_emulator(PPOLL, lambda: injected(b"\nBob\n", "read:error=EAGAIN:when=1",
-                                                         "poll:error=EINTR:when=1")), played("Bob"), 0, ""),
-            ("EAGAIN, then a poll that fails: the read's own reason",
-             beyond_an_emulator(PPOLL, lambda: injected(b"\nBob\n", "read:error=EAGAIN:when=1",
-                                                         "poll:error=ENOMEM:when=1")), player, 1,
-             "war: read error: Resource temporarily unavailable\n"),
-            ("EIO at the first read", lambda: injected(b"\nBob\n", "read:error=EIO:when=1"), player, 1, eio),
+            ("EIO at the first read", lambda: injected(b"\nBob\n", "read:error=EIO:when=1"), PLAYER, 1, EIO),
             ("EIO partway through a long name: no part of it is taken",
-             lambda: injected(b"\n" + b"n" * 10000 + b"\n", "read:error=EIO:when=2"), player, 1, eio),
-            ("closed", closed_input, player, 1, "war: read error: Bad file descriptor\n"),
-            ("a directory", directory_input, player, 1, "war: read error: Is a directory\n"),
+             lambda: injected(b"\n" + b"n" * 10000 + b"\n", "read:error=EIO:when=2"), PLAYER, 1, EIO),
+            ("closed", closed_input, PLAYER, 1, "war: read error: Bad file descriptor\n"),
+            ("a directory", directory_input, PLAYER, 1, "war: read error: Is a directory\n"),
             ("a terminal that never types, with output on /dev/full: nothing is read",
-             silent_terminal_and_full_output, lambda second: b"", 1, full),
+             silent_terminal_and_full_output, None, 1, FULL),
             ("a file: what war left unread reaches the next reader",
              lambda: then_cat(b"\nBob rest\nmore\n"), played("Bob", rest=b" rest\nmore\n"), 0, ""),
             ("a file with one byte left unread", lambda: then_cat(b"\nBob\n"), played("Bob", rest=b"\n"), 0, ""),
             ("a file, and output lost: what was read ahead reaches the next reader",
-             lambda: failed_write_then_cat(b"\nBob rest\nmore\n"), lambda second: b"Bob rest\nmore\n", 1, full),
-            ("an endless name with too little memory for it",
-             beyond_an_emulator(RESERVATIONS, endless_name_in_little_memory), player, 1,
-             "war: out of memory for the input\n"),
+             lambda: failed_write_then_cat(b"\nBob rest\nmore\n"), b"Bob rest\nmore\n", 1, FULL),
             ("a directory, then a write that fails: a line for each, in turn", directory_then_failed_write,
-             lines_before_the_game, 1, "war: read error: Is a directory\n" + full),
+             LINES_BEFORE_THE_GAME, 1, "war: read error: Is a directory\n" + FULL),
         ]
-        for what, run, prints, status, stderr in rows:
-            with self.subTest(what):
-                if run is endless_name_in_little_memory and os.environ.get("WAR_SANITIZED"):
-                    self.skipTest("a sanitizer's shadow memory does not fit under a cap on address space")
-                if harness.EMULATOR and hasattr(run, "beyond_an_emulator"):
-                    self.skipTest(f"{' '.join(harness.EMULATOR)} {run.beyond_an_emulator}")
-                returncode, stdout, errors, second = run()
-                self.assertEqual((returncode, errors), (status, stderr))
-                self.assertEqual(stdout, prints(second))
+        assert_rows(self, rows)
+
+
+class PollFaults(unittest.TestCase):
+    """What a poll meets after a read finds a descriptor not ready. Under
+    qemu-user the program's poll is a ppoll, which strace's fault on poll
+    does not reach: CTest runs these only where no emulator does."""
+
+    def test_each_fault(self):
+        rows = [
+            ("EAGAIN, then a poll cut short by a signal: poll again",
+             lambda: injected(b"\nBob\n", "read:error=EAGAIN:when=1", "poll:error=EINTR:when=1"), played("Bob"), 0,
+             ""),
+            ("EAGAIN, then a poll that fails: the read's own reason",
+             lambda: injected(b"\nBob\n", "read:error=EAGAIN:when=1", "poll:error=ENOMEM:when=1"), PLAYER, 1,
+             "war: read error: Resource temporarily unavailable\n"),
+        ]
+        assert_rows(self, rows)
+
+
+class MemoryCap(unittest.TestCase):
+    """A name longer than the memory there is. Neither qemu-user nor a
+    sanitizer's shadow memory fits its own reservations under the cap: CTest
+    runs this only where neither does."""
+
+    def test_an_endless_name_with_too_little_memory_for_it(self):
+        assert_rows(self, [("/dev/zero as input", endless_name_in_little_memory, PLAYER, 1,
+                            "war: out of memory for the input\n")])
 
 
 def closed_pipe():
@@ -284,24 +277,28 @@ class OutputThatGoesAway(unittest.TestCase):
         with harness.file_holding(b"\n" + name + b"\n") as data:
             process = subprocess.Popen(harness.emulated(harness.frozen([harness.binary()])), stdin=data,
                                        stdout=write_end,
-                                       stderr=subprocess.DEVNULL, env=harness.frozen_env(), start_new_session=True,
+                                       stderr=subprocess.DEVNULL, env=harness.program_env(), start_new_session=True,
                                        preexec_fn=harness.dies_with_the_tests())
         os.close(write_end)
-        printed = b""
+        printed = []
+
+        def drained():
+            if not select.select([read_end], [], [], 0.1)[0]:
+                return False
+            chunk = os.read(read_end, 1 << 16)
+            printed.append(chunk)
+            return not chunk
+
         try:
             time.sleep(0.5)
-            deadline = time.monotonic() + ROW_TIMEOUT
-            while (left := deadline - time.monotonic()) > 0 and select.select([read_end], [], [], left)[0]:
-                chunk = os.read(read_end, 1 << 16)
-                if not chunk:
-                    break
-                printed += chunk
-            self.assertEqual(process.wait(timeout=max(left, 0.1)), 0)
+            harness.wait_until(drained, "the end of the program's output", ROW_TIMEOUT, pause=0)
+            self.assertEqual(process.wait(timeout=ROW_TIMEOUT), 0)
         finally:
             os.close(read_end)
             if process.poll() is None:
                 os.killpg(process.pid, signal.SIGKILL)
                 process.wait()
+        printed = b"".join(printed)
         self.assertEqual(printed, model.transcript(harness.FROZEN_SECOND, name.decode()).encode())
 
     def test_lost_output_is_a_failure_with_the_write_s_own_reason(self):
@@ -319,27 +316,21 @@ class OutputThatGoesAway(unittest.TestCase):
             ("input closed", {"stdin": None, "closes": [0]}),
         ]
         for (sink, make_stdout, reason), (source, how) in zip(sinks, inputs):
-            with self.subTest(sink=sink, stdin=source):
+            with self.subTest(sink=sink, stdin=source), contextlib.ExitStack() as opened:
                 closes = [1] if make_stdout is None else []
                 closes += how.get("closes", [])
                 stdout = make_stdout() if make_stdout else None
+                if stdout is not None:
+                    opened.callback(os.close, stdout)
                 stdin = how.get("stdin", subprocess.PIPE)
                 if stdin == "/":
-                    stdin = os.open("/", os.O_RDONLY | os.O_DIRECTORY)
+                    stdin = opened.enter_context(root_directory())
 
                 def prepare():
                     ignore_sigpipe()
-                    for fd in closes:
-                        os.close(fd)
+                    harness.closing(*closes)()
 
-                try:
-                    # Not under faketime, which would open a file on a closed descriptor.
-                    result = harness.run(how.get("data", b""), argv=[harness.binary()], stdin=stdin,
-                                         stdout=stdout, preexec_fn=prepare)
-                finally:
-                    for fd in (stdout, stdin):
-                        if isinstance(fd, int) and fd > 2:
-                            os.close(fd)
+                result = harness.run(how.get("data", b""), stdin=stdin, stdout=stdout, preexec_fn=prepare)
                 self.assertEqual((result.returncode, result.stderr.decode()), (1, f"war: write error: {reason}\n"))
 
 

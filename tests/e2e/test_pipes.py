@@ -5,22 +5,22 @@ import unittest
 import harness
 import model
 
-QUESTION = "Do you want to play again? (y/n)"
-NEXT_ROUND = "Press enter to go to the next round.\n"
+QUESTION = model.REPLAY_QUESTION
 
 
 class PromptsOnPipes(unittest.TestCase):
     def test_each_prompt_arrives_before_its_read(self):
-        game = model.transcript(harness.FROZEN_SECOND, "Bob")
+        key_prompt, name_prompt = harness.war_prompts(key=b"k\n", name=b"\n")
         cases = [
             # what runs, then each screen to wait for and the answer typed only after it, then the whole output
-            ("war", harness.frozen([harness.binary()]), harness.war_prompts(b"Bob\n"), game),
+            ("war: the key prompt takes one character, and an empty line is no name",
+             harness.frozen([harness.binary()]), [key_prompt, name_prompt, (name_prompt[0], b"Bob\n")],
+             model.transcript(harness.FROZEN_SECOND, "Bob")),
             ("the replay question, written without a line break", [harness.driver(), "replay"],
              [(QUESTION, b"maybe\n"), (QUESTION + "\n" + QUESTION, b"y\n")],
              (QUESTION + "\n") * 2 + "again\n"),
             ("the round-end check", [harness.driver(), "check-winner"],
-             [(NEXT_ROUND, b"\n")],
-             NEXT_ROUND + "not decided\nunread: []\n"),
+             [(model.text([model.NEXT_ROUND]), b"\n")], model.text([model.NEXT_ROUND, "not decided"])),
         ]
         for what, argv, steps, output in cases:
             with self.subTest(what):

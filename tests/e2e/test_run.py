@@ -20,6 +20,7 @@ class WholeRun(unittest.TestCase):
 
     def test_several_seconds_match_the_model(self):
         for date, second in [("1970-01-01 00:00:00", 0), ("2001-09-09 01:46:40", 1000000000),
+                             ("2038-01-19 03:14:08", 2**31),  # the first second that a 32-bit time() cannot give
                              ("2040-01-01 00:00:00", 2208988800),  # past 2^31: a signed seed would go wrong
                              ("2106-02-07 06:28:16", 2**32)]:  # past 32 bits the seed wraps to 0
             with self.subTest(date=date):

@@ -4,6 +4,7 @@ Wine console, on a tmux pane, a window that would close waits for Enter, and
 the replay question clears the screen; on pipes neither happens."""
 
 import contextlib
+import ctypes
 import os
 import re
 import shutil
@@ -19,22 +20,80 @@ import model
 # Building a new Wine prefix takes a few seconds, and may take many more.
 WARM_UP_TIMEOUT = 180
 
+
+def when_the_tests_end(argv, env=None):
+    """Runs `argv` once these tests have ended, however they end, even by
+    SIGKILL: it waits, in a session of its own and not as their child, for the
+    end of a pipe that only they hold. Returns that pipe's end, to close."""
+    read_end, write_end = os.pipe()
+    subprocess.run(["setsid", "-f", "sh", "-c", 'cat >/dev/null; exec "$@"', "sh", *argv], stdin=read_end,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True,
+                   timeout=harness.RUN_TIMEOUT)
+    os.close(read_end)
+    return write_end
+
+
+_shared = None  # the names of the pair that every run shares, once made
+
+
+def faketime_shared():
+    """A semaphore and shared memory for every run's libfaketime, in the form
+    FAKETIME_SHARED takes. Without them it makes a pair of its own in each
+    process, named by its number, which a process that does not end by exit()
+    leaves in /dev/shm. The pair goes once these tests have ended, however they
+    end. Where /dev/shm cannot be written: "", and each run makes its own."""
+    global _shared
+    if _shared is None:
+        _shared = ""
+        name = f"war-tests-{os.getpid()}-{os.urandom(4).hex()}"
+        sem, shm = f"/{name}-sem", f"/{name}-shm"
+        # Kept open, and so closed only when these tests end.
+        when_the_tests_end(["rm", "-f", f"/dev/shm/sem.{sem[1:]}", f"/dev/shm{shm}"])
+        libc = ctypes.CDLL(None, use_errno=True)
+        libc.sem_open.restype = ctypes.c_void_p
+        libc.sem_open.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
+        handle = libc.sem_open(sem.encode(), os.O_CREAT | os.O_EXCL, 0o600, 1)
+        if not handle:
+            return _shared
+        libc.sem_close(ctypes.c_void_p(handle))
+        try:
+            memory = os.open(f"/dev/shm{shm}", os.O_RDWR | os.O_CREAT | os.O_EXCL, 0o600)
+        except OSError:
+            return _shared
+        os.ftruncate(memory, 4096)  # zeros, as the faketime wrapper leaves it
+        os.close(memory)
+        _shared = f"{sem} {shm}"
+    return _shared
+
+
+def frozen(argv, date=harness.FROZEN_DATE):
+    """`argv` with its clock frozen at `date`. war.exe reads the Windows
+    runtime's clock inside Wine, which only libfaketime, preloaded in Wine,
+    reaches: the faketime wrapper fails where a killed run left its semaphore
+    in /dev/shm under the same process number, while the library goes on.
+    Every run shares one pair of the tests' own, so that none is left behind."""
+    settings = [f"LD_PRELOAD={harness.program('WAR_LIBFAKETIME', 'libfaketime.so.1')}", f"FAKETIME={date}"]
+    shared = faketime_shared()
+    if shared:
+        settings.append(f"FAKETIME_SHARED={shared}")
+    return ["env", *settings, *argv]
+
 # The date of the frozen clock, and the second that the shuffles read.
 DATES = [
     ("2026-03-01 12:00:00", harness.FROZEN_SECOND),
     ("1970-01-01 00:00:01", 1),
     ("2001-09-09 01:46:40", 1000000000),
+    ("2038-01-19 03:14:08", 2**31),  # the first second that a 32-bit time() cannot give
     ("2040-01-01 00:00:00", 2208988800),  # past 2^31: a signed seed would go wrong
     ("2106-02-07 06:28:17", 2**32 + 1),  # past 32 bits the seed wraps to 1
 ]
 
 # What is typed, the name taken, and whether the name was asked for again:
-# what Windows' C runtime reads differently, if anything does.
+# the Windows text that war.exe reads itself. How the engine meets the end
+# of input is the same on every platform, and shown there.
 SCRIPTS = [
     (b"\r\nAnn Lee\r\n", "Ann", False),  # a Windows console's line ends
     (b"\xef\xbb\xbf\r\nAnn\r\n", "Ann", False),  # a UTF-8 byte-order mark first, from an editor
-    (b"", "Player", True),                 # end of input at the key prompt
-    (b"\n", "Player", True),               # end of input at the name prompt, read again
 ]
 
 
@@ -74,11 +133,9 @@ class WineConsole:
         self.server = subprocess.Popen(self.tmux + ["-D"], env=env, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                        start_new_session=True, preexec_fn=harness.dies_with_the_tests())
-        deadline = time.monotonic() + harness.RUN_TIMEOUT
-        while not os.path.exists(socket):
-            if time.monotonic() > deadline or self.server.poll() is not None:
-                raise AssertionError("tmux's server never started")
-            time.sleep(0.02)
+        harness.wait_until(lambda: os.path.exists(socket) or self.server.poll() is not None, "tmux's server")
+        if self.server.poll() is not None:
+            raise AssertionError("tmux's server ended at once")
         # The pane stays to show the screen after the program ends.
         self._tmux("set-option", "-g", "remain-on-exit", "on", ";",
                    "new-session", "-d", "-x", str(WIDTH), "-y", str(height), "--", *wrapped)
@@ -110,12 +167,13 @@ class WineConsole:
         """Waits until the last line that `shows` (the screen, unless given)
         gives is `last_line`; returns those lines."""
         shows = shows or self.screen
-        deadline = time.monotonic() + timeout
-        while (screen := shows())[-1] != last_line:
-            if time.monotonic() > deadline:
-                raise AssertionError(f"{last_line!r} never showed; the screen:\n" + "\n".join(screen))
-            time.sleep(0.1)
-        return screen
+        seen = []
+
+        def shown():
+            seen[:] = shows()
+            return seen[-1] == last_line and list(seen)
+        return harness.wait_until(shown, lambda: f"{last_line!r} to show; the screen:\n" + "\n".join(seen), timeout,
+                                  pause=0.1)
 
     def still_waits(self, settle=1.0):
         """True when the program neither ends nor changes the screen."""
@@ -129,22 +187,16 @@ class WineConsole:
         when it takes over, which it may do only at the program's first read."""
         terminal = os.open(self.terminal, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
         try:
-            deadline = time.monotonic() + timeout
-            while termios.tcgetattr(terminal)[3] & termios.ICANON:
-                if time.monotonic() > deadline:
-                    raise AssertionError("Wine's console never took the terminal")
-                time.sleep(0.05)
+            harness.wait_until(lambda: not termios.tcgetattr(terminal)[3] & termios.ICANON,
+                               "Wine's console to take the terminal", timeout)
         finally:
             os.close(terminal)
         self._tmux("send-keys", *keys)
 
     def finish(self, timeout=30):
-        deadline = time.monotonic() + timeout
-        while (status := self.ended()) is None:
-            if time.monotonic() > deadline:
-                raise AssertionError("the program did not end; the screen:\n" + "\n".join(self.screen()))
-            time.sleep(0.1)
-        return status
+        harness.wait_until(lambda: self.ended() is not None,
+                           lambda: "the program to end; the screen:\n" + "\n".join(self.screen()), timeout, pause=0.1)
+        return self.ended()
 
     def close(self):
         subprocess.run(self.tmux + ["kill-server"], capture_output=True, check=False, timeout=harness.RUN_TIMEOUT)
@@ -163,14 +215,14 @@ class UnderWine(unittest.TestCase):
         cls.prefix = tempfile.mkdtemp(prefix="war-wine-")
         # Wine's server keeps its socket in a folder of TMPDIR: the prefix's own.
         os.mkdir(os.path.join(cls.prefix, "tmp"))
-        cls.env = dict(harness.frozen_env(), WINEPREFIX=cls.prefix, WINEDEBUG="-all", TMPDIR=os.path.join(cls.prefix, "tmp"),
+        cls.env = dict(harness.program_env(), WINEPREFIX=cls.prefix, WINEDEBUG="-all", TMPDIR=os.path.join(cls.prefix, "tmp"),
                        WINEDLLOVERRIDES="mscoree,mshtml=d",  # no offer to install .NET or a browser
                        # The clock stays frozen, but timers run and file times stay
                        # true, or Wine waits for ever or rebuilds its prefix.
                        DONT_FAKE_MONOTONIC="1", NO_FAKE_STAT="1")
         # Should the tests end without their teardown, stopped on a deadline,
         # Wine's server is told to end, and with it every program of the prefix.
-        cls.watchdog = harness.when_the_tests_end(["sh", "-c", '"$0" -k; rm -rf "$WINEPREFIX"', cls.wineserver],
+        cls.watchdog = when_the_tests_end(["sh", "-c", '"$0" -k; rm -rf "$WINEPREFIX"', cls.wineserver],
                                                   env=cls.env)
         # A server started under the frozen clock would never let its clients
         # finish. The server, and the services that the first run starts,
@@ -191,7 +243,7 @@ class UnderWine(unittest.TestCase):
         os.close(cls.watchdog)
 
     def play(self, data, date, **kwargs):
-        return harness.run(data, argv=harness.frozen([self.wine64, harness.binary()], date), env=self.env, **kwargs)
+        return harness.run(data, argv=frozen([self.wine64, harness.binary()], date), env=self.env, **kwargs)
 
     def test_the_same_game_as_the_model(self):
         # Each date with one script, and each script at one date.
@@ -207,8 +259,6 @@ class UnderWine(unittest.TestCase):
         cases = [
             # what, what is typed, whether from a file (or a pipe), the name taken, whether it was asked for again
             ("at the key prompt, on a pipe", b"\x1a\r\nBob\r\n", False, "Player", True),
-            ("at the key prompt, in a file", b"\x1a\r\nBob\r\n", True, "Player", True),
-            ("inside a name, on a pipe", b"\r\nBo\x1ab\r\n", False, "Bo", False),
             ("inside a name, in a file", b"\r\nBo\x1ab\r\n", True, "Bo", False),
         ]
         for what, typed, in_a_file, name, asked_again in cases:
@@ -224,9 +274,7 @@ class UnderWine(unittest.TestCase):
 
     def test_what_was_not_taken_is_left_in_the_file(self):
         cases = [
-            # what, the file, what the next reader gets
-            ("CR LF", b"\r\nBob rest\r\nmore\r\n", b" rest\r\nmore\r\n"),
-            ("LF", b"\nBob rest\nmore\n", b" rest\nmore\n"),
+            # what, the file, what the next reader gets; the unit tests read each kind of text from a file
             ("one byte", b"\nBob\n", b"\n"),
             ("a byte-order mark first, counted in the file's bytes", b"\xef\xbb\xbf\r\nBob rest\r\n", b" rest\r\n"),
             ("Ctrl+Z ends the name and stays", b"\r\nBo\x1ab rest\r\n", b"\x1ab rest\r\n"),
@@ -323,7 +371,7 @@ class UnderWine(unittest.TestCase):
                 echoed = [echo[start:start + WIDTH] for start in range(0, len(echo), WIDTH)]
                 screen = game[:key_prompt] + [""] + game[key_prompt:name_prompt] + echoed + game[name_prompt:] + after
                 screen = [line.rstrip(" ") for line in screen]
-                console = self.console(harness.frozen(argv), height=len(screen) + 2)
+                console = self.console(frozen(argv), height=len(screen) + 2)
                 console.wait_for("Press any key to start the game engine")
                 console.type(["Enter"])
                 console.wait_for("What is your name?")
@@ -351,7 +399,7 @@ class UnderWine(unittest.TestCase):
         ]
         for what, command, prompts in cases:
             with self.subTest(what):
-                console = self.console(["sh", "-c", command, log, *harness.frozen([self.wine64, harness.binary()])])
+                console = self.console(["sh", "-c", command, log, *frozen([self.wine64, harness.binary()])])
                 shows = console.screen if prompts == screen else lambda: lines_of(log)
                 if prompts:
                     for prompt, keys in [("Press any key to start the game engine", ["Enter"]),

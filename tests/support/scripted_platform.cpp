@@ -4,22 +4,21 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console.h"
 #include "console_platform.h"
 
 namespace scripted {
 Platform platform;
 }  // namespace scripted
 
+namespace platform {
+
 // Tests choose the text of each Console they make.
 const LineEnds nativeLineEnds = LineEnds::lf;
-
-namespace platform {
 
 using scripted::platform;
 
 // A read larger than the room it is given leaves the rest for the next one.
-std::ptrdiff_t readIn(int /*fd*/, char* data, std::size_t count) {
+std::ptrdiff_t readIn(char* data, std::size_t count) {
     if (platform.nextRead == platform.reads.size()) {
         if (platform.readFailure != 0) {
             errno = platform.readFailure;
@@ -38,11 +37,12 @@ std::ptrdiff_t readIn(int /*fd*/, char* data, std::size_t count) {
     return static_cast<std::ptrdiff_t>(got);
 }
 
-std::ptrdiff_t writeOut(int fd, const char* data, std::ptrdiff_t count) {
-    if (fd != 1) {
-        platform.errors.append(data, static_cast<std::size_t>(count));
-        return count;
-    }
+std::ptrdiff_t writeError(const char* data, std::ptrdiff_t count) {
+    platform.errors.append(data, static_cast<std::size_t>(count));
+    return count;
+}
+
+std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count) {
     std::ptrdiff_t taken = count;
     if (platform.nextWrite < platform.writes.size()) {
         const scripted::Write write = platform.writes[platform.nextWrite];
@@ -61,11 +61,13 @@ std::ptrdiff_t writeOut(int fd, const char* data, std::ptrdiff_t count) {
 int beginRawInput() { return 0; }
 void endRawInput(int /*mode*/) {}
 
-void giveBack(int /*fd*/, std::ptrdiff_t count) { platform.givenBack.push_back(count); }
+void giveBack(std::ptrdiff_t count) { platform.givenBack.push_back(count); }
 
 void discardTypedAhead() { ++platform.discards; }
 
-bool isCapableTerminal() { return platform.terminal; }
+bool isTerminal() { return platform.terminal; }
+
+bool turnOnEscapeSequences() { return platform.terminal; }
 
 bool isAloneOnConsole() { return platform.alone; }
 

@@ -8,10 +8,16 @@
 
 option(WAR_HARDEN "Build with Debian's hardening flags" ON)
 
+# What the packager's CXXFLAGS and LDFLAGS already hold: no flag is added twice.
+separate_arguments(war_given_compile UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
+separate_arguments(war_given_link UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS}")
+
 if(NOT MSVC)
   # No build folder's or source folder's path goes into what is built; the
   # build folder is named last, so that it wins when it lies inside the source.
-  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+  set(war_maps -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+  list(REMOVE_ITEM war_maps ${war_given_compile})
+  add_compile_options(${war_maps})
 endif()
 
 if(NOT WAR_HARDEN OR WAR_SANITIZE OR WAR_BUILD_FUZZER OR MSVC)
@@ -62,9 +68,7 @@ if(DPKG_BUILDFLAGS AND (war_host_arch OR NOT CMAKE_CROSSCOMPILING))
   endforeach()
 endif()
 
-# What the packager's CXXFLAGS and LDFLAGS already hold, each flag once.
-separate_arguments(war_given_compile UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
-separate_arguments(war_given_link UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS}")
+# Each flag once, and none that the packager's flags hold.
 set(war_compile ${war_cppflags} ${war_cxxflags})
 list(REMOVE_DUPLICATES war_compile)
 list(REMOVE_ITEM war_compile ${war_given_compile})

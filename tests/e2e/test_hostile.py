@@ -150,12 +150,14 @@ FULL = "war: write error: No space left on device\n"
 
 
 def assert_rows(test, rows):
-    """Each row: what it is, its run, what it prints (None: not captured), its status and standard error."""
+    """Each row: what it is, its run, what it prints (None where it goes to a
+    device and is not captured), its status and standard error."""
     for what, run, prints, status, stderr in rows:
         with test.subTest(what):
             returncode, stdout, errors = run()
             test.assertEqual((returncode, errors), (status, stderr))
-            test.assertEqual(stdout, prints)
+            if prints is not None:
+                test.assertEqual(stdout, prints)
 
 
 class FailedInput(unittest.TestCase):

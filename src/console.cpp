@@ -30,11 +30,9 @@ std::string describe(int reason) {
     return std::strerror(reason);  // NOLINT(concurrency-mt-unsafe): one thread
 }
 
-}  // namespace
-
-namespace {
 // A terminal that refuses escape sequences, as an old Windows console does, gets plain text.
 bool takesEscapeSequences() { return platform::isTerminal() && platform::turnOnEscapeSequences(); }
+
 }  // namespace
 
 bool (*outputIsTerminal)() = takesEscapeSequences;

@@ -7,8 +7,10 @@
 // lost, and finish() never reports such a run as a success. Beside it, the
 // console's other habits: escape sequences reach only a terminal that takes
 // them, and a window that closes when the program ends waits for Enter first.
-// Standard input is read as this platform's text, and what was read ahead but
-// not taken is given back to a file that can seek, to the byte.
+// Standard input is read as this platform's text (Windows text with no
+// byte-order mark that leads it), a drop of what was typed ahead takes the
+// rest of a line that came in pieces with it, and what was read ahead but not
+// taken is given back to a file that can seek, to the byte.
 
 #include <memory>
 #include <streambuf>

@@ -100,7 +100,8 @@ SCRIPTS = [
 # The width of a console's pane.
 WIDTH = 80
 
-QUESTION = "Do you want to play again? (y/n)"
+QUESTION = model.REPLAY_QUESTION
+NAME_PROMPT = model.GREETING[-1]
 HOLD = "Press Enter to close this window."
 
 
@@ -348,8 +349,8 @@ class UnderWine(unittest.TestCase):
         # On a pty, Wine gives the program a console of its own, as a double-click
         # does. Started by cmd, it shares cmd's console, which stays when it ends.
         game = model.transcript(harness.FROZEN_SECOND, "Ann", generator=model.windows_generator).split("\n")[:-1]
-        key_prompt = game.index("Press any key to start the game engine") + 1
-        name_prompt = game.index("What is your name?") + 1
+        key_prompt = game.index(model.KEY_PROMPT) + 1
+        name_prompt = game.index(NAME_PROMPT) + 1
         war = [self.wine64, harness.binary()]
         cmd = [self.wine64, "cmd", "/c", harness.binary()]
         cases = [
@@ -372,9 +373,9 @@ class UnderWine(unittest.TestCase):
                 screen = game[:key_prompt] + [""] + game[key_prompt:name_prompt] + echoed + game[name_prompt:] + after
                 screen = [line.rstrip(" ") for line in screen]
                 console = self.console(frozen(argv), height=len(screen) + 2)
-                console.wait_for("Press any key to start the game engine")
+                console.wait_for(model.KEY_PROMPT)
                 console.type(["Enter"])
-                console.wait_for("What is your name?")
+                console.wait_for(NAME_PROMPT)
                 console.type(keys)
                 if after == [HOLD]:
                     # What was typed before the question is no answer to it.
@@ -402,8 +403,8 @@ class UnderWine(unittest.TestCase):
                 console = self.console(["sh", "-c", command, log, *frozen([self.wine64, harness.binary()])])
                 shows = console.screen if prompts == screen else lambda: lines_of(log)
                 if prompts:
-                    for prompt, keys in [("Press any key to start the game engine", ["Enter"]),
-                                         ("What is your name?", ["Ann", "Enter"])]:
+                    for prompt, keys in [(model.KEY_PROMPT, ["Enter"]),
+                                         (NAME_PROMPT, ["Ann", "Enter"])]:
                         console.wait_for(prompt, shows)
                         console.type(keys)
                 self.assertEqual(console.finish(timeout=20), 0)

@@ -26,7 +26,7 @@ std::string reasonOf(int error) {
 
 bool Outcome::operator==(const Outcome& other) const {
     return taken == other.taken && written == other.written && report == other.report &&
-           status == other.status && givenBack == other.givenBack;
+           status == other.status && givenBack == other.givenBack && discards == other.discards;
 }
 
 Outcome play(const Session& session) {
@@ -74,6 +74,7 @@ Outcome play(const Session& session) {
     outcome.written = scripted::platform.written;
     outcome.report = scripted::platform.errors;
     outcome.givenBack = scripted::platform.givenBack.size() == 1 ? scripted::platform.givenBack[0] : -1;
+    outcome.discards = scripted::platform.discards;
     return outcome;
 }
 
@@ -118,6 +119,8 @@ public:
                 line.erase(0, static_cast<std::size_t>(most));
             }
             outcome.taken.push_back(step(session_.steps[i]));
+            // Each drop also drops what the console itself holds, output lost or not.
+            outcome.discards += session_.steps[i] == Step::discard ? 1 : 0;
         }
         if (readReason_ != 0) {
             outcome.report += "war: read error: " + reasonOf(readReason_) + "\n";
@@ -372,6 +375,7 @@ std::string describe(const Outcome& outcome) {
         out << " [" << visible(taken) << "]";
     }
     out << "\n  written: [" << visible(outcome.written) << "]\n  report: [" << visible(outcome.report)
-        << "]\n  status " << outcome.status << ", given back " << outcome.givenBack;
+        << "]\n  status " << outcome.status << ", given back " << outcome.givenBack << ", drops "
+        << outcome.discards;
     return out.str();
 }

@@ -31,6 +31,7 @@ struct Outcome {
     std::string report;              ///< what standard error took
     int status = 0;                  ///< what finish() returned
     std::ptrdiff_t givenBack = 0;    ///< the count given back to standard input
+    int discards = 0;                ///< how often the console's own typed-ahead input was dropped
 
     bool operator==(const Outcome& other) const;
 };

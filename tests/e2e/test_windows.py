@@ -286,13 +286,28 @@ class UnderWine(unittest.TestCase):
                                      stdin=file, env=self.env)
                 self.assertEqual((result.returncode, result.stderr, result.stdout), (0, b"", rest))
 
+    @contextlib.contextmanager
+    def small_disk(self):
+        """A folder on a disk of 64 KiB with 4 KiB left, unmounted when the row
+        ends, or when the tests end, however they end."""
+        disk = tempfile.mkdtemp(dir=self.prefix)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", disk], check=True,
+                       timeout=harness.RUN_TIMEOUT)
+        watchdog = when_the_tests_end(["umount", disk])
+        try:
+            with open(os.path.join(disk, "filler"), "wb") as filler:
+                filler.write(bytes(60 * 1024))
+            yield disk
+        finally:
+            subprocess.run(["umount", disk], check=True, timeout=harness.RUN_TIMEOUT)
+            os.close(watchdog)
+            os.rmdir(disk)
+
     def test_each_lost_output_keeps_its_own_reason(self):
         # A name of 1 MiB makes the run write long after the output was lost.
         rows = [
-            # what, the shell command that runs war.exe, and its error line
-            ("a disk that fills during the run",
-             'mount -t tmpfs -o size=64k tmpfs "$0" && head -c 61440 /dev/zero >"$0/filler" && "$@" >"$0/out"',
-             "No space left on device"),
+            # what, the shell command that runs war.exe with its output where $0 says, and its error line
+            ("a disk that fills during the run", '"$@" >"$0/out"', "No space left on device"),
             ("output full from the start", '"$@" >/dev/full', "No space left on device"),
             ("a reader that has gone", '"$@" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}"', "Broken pipe"),
         ]
@@ -301,15 +316,15 @@ class UnderWine(unittest.TestCase):
             examples = set(re.findall(r'"(war: [^"]*)"', page.read()))
         self.assertEqual(examples, {f"war: write error: {reason}" for _, _, reason in rows})
         for what, command, reason in rows:
-            with self.subTest(what):
-                if "mount" in command and os.geteuid() != 0:
-                    self.skipTest("mounting a small disk needs root")
-                # A mount namespace of its own: the small disk goes with the run.
-                disk = tempfile.mkdtemp(dir=self.prefix)
-                argv = ["unshare", "--mount", "bash", "-c", command, disk, self.wine64, harness.binary()]
+            with self.subTest(what), contextlib.ExitStack() as stack:
+                disk = ""
+                if "$0" in command:
+                    if os.geteuid() != 0:
+                        self.skipTest("mounting a small disk needs root")
+                    disk = stack.enter_context(self.small_disk())
+                argv = ["bash", "-c", command, disk, self.wine64, harness.binary()]
                 with harness.file_holding(b"\n" + b"a" * (1 << 20) + b"\n") as file:
                     result = harness.run(argv=argv, stdin=file, env=self.env)
-                shutil.rmtree(disk)
                 self.assertEqual((result.returncode, result.stderr), (1, f"war: write error: {reason}\r\n".encode()))
 
     def console(self, argv, **kwargs):

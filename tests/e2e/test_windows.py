@@ -176,6 +176,17 @@ class WineConsole:
         return harness.wait_until(shown, lambda: f"{last_line!r} to show; the screen:\n" + "\n".join(seen), timeout,
                                   pause=0.1)
 
+    def waits_showing(self, lines, timeout=30):
+        """True once the screen is `lines` and stays so, the program still
+        running, for a second: after keys are typed, the screen may show the
+        last question again before they even echo."""
+        try:
+            harness.wait_until(lambda: self.screen() == lines and self.still_waits(), f"{lines} to stay", timeout,
+                               pause=0.1)
+        except AssertionError:
+            return False
+        return True
+
     def still_waits(self, settle=1.0):
         """True when the program neither ends nor changes the screen."""
         before = self.screen()
@@ -341,11 +352,9 @@ class UnderWine(unittest.TestCase):
         # What was on the screen before, and each answer typed, is gone when the question shows.
         console = self.console(["sh", "-c", 'echo on the screen before; "$@"', "sh", self.wine64, harness.driver(),
                                 "replay"])
-        self.assertEqual(console.wait_for(QUESTION), [QUESTION])
-        self.assertTrue(console.still_waits())
+        self.assertTrue(console.waits_showing([QUESTION]))
         console.type(["maybe", "Enter"])
-        self.assertEqual(console.wait_for(QUESTION), [QUESTION])
-        self.assertTrue(console.still_waits())
+        self.assertTrue(console.waits_showing([QUESTION]))
         console.type(["n", "Enter"])
         self.assertEqual(console.wait_for(HOLD), [QUESTION + "n", "", "Goodbye!", "done", HOLD])
         console.type(["Enter"])

@@ -134,8 +134,7 @@ struct Console::Input final : std::streambuf {
     }
 
     /// Keeps the bytes from `next` on at the buffer's start and reads more
-    /// after them; false when there is nothing to take: the read failed, or
-    /// input ended with nothing kept.
+    /// after them; false when input ended, or the read failed, with nothing kept.
     bool readOn(const char* next) {
         const std::ptrdiff_t kept = end - next;
         std::memmove(buffer.data(), next, static_cast<std::size_t>(kept));
@@ -146,9 +145,8 @@ struct Console::Input final : std::streambuf {
         endPending = got == 0 && kept > 0;
         lineOpen = got > 0 && end[-1] != '\n';
         if (got < 0) {
-            reason = errno;
+            reason = errno;  // and nothing more is read
             stream.setstate(std::ios_base::badbit);
-            return false;
         }
         return got > 0 || kept > 0;
     }

@@ -1,10 +1,13 @@
 // The console's edges that only a scripted platform reaches in-process:
-// reads that fail after others, writes cut short before one fails, and a CR
-// LF split across reads of every size. Each expected outcome is written out.
+// reads that fail after others, writes cut short before one fails, output
+// left for finish(), and a CR LF split across reads of every size. Each
+// expected outcome is written out.
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,40 @@ TEST(ScriptedConsole, GivesEachOutcomeItsOwnReason) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(play(c.session), c.outcome) << c.what << "\ngot:\n" << describe(play(c.session));
+    }
+}
+
+TEST(ScriptedConsole, FinishWritesWhatWasNotFlushedAndGivesTheStreamsBack) {
+    const struct {
+        const char* what;
+        std::vector<scripted::Write> writes;
+        const char* written;
+        const char* report;
+        int status;
+    } cases[] = {
+        {"written at the end", {}, "last words", "", 0},
+        {"lost at the end", {{0, ENOSPC}}, "", "war: write error: No space left on device\n", 1},
+    };
+    for (const auto& c : cases) {
+        scripted::platform = scripted::Platform{};
+        scripted::platform.writes = c.writes;
+        // Buffers of the test's own, so that the streams' are known afterwards.
+        std::istringstream before("");
+        std::ostringstream after;
+        std::streambuf* const in = std::cin.rdbuf(before.rdbuf());
+        std::streambuf* const out = std::cout.rdbuf(after.rdbuf());
+        int status = -1;
+        {
+            Console console(LineEnds::lf);
+            std::cout << "last words";
+            status = console.finish();
+        }
+        EXPECT_EQ(std::cin.rdbuf(in), before.rdbuf()) << c.what;
+        EXPECT_EQ(std::cout.rdbuf(out), after.rdbuf()) << c.what;
+        std::cout.clear();
+        EXPECT_EQ(scripted::platform.written, c.written) << c.what;
+        EXPECT_EQ(scripted::platform.errors, c.report) << c.what;
+        EXPECT_EQ(status, c.status) << c.what;
     }
 }
 

@@ -82,17 +82,26 @@ TEST(ScriptedConsole, GivesEachOutcomeItsOwnReason) {
 TEST(ScriptedConsole, FinishWritesWhatWasNotFlushedAndGivesTheStreamsBack) {
     const struct {
         const char* what;
+        bool alone;  // on a console of its own, whose window waits for Enter
         std::vector<scripted::Write> writes;
         const char* written;
         const char* report;
         int status;
     } cases[] = {
-        {"written at the end", {}, "last words", "", 0},
-        {"lost at the end", {{0, ENOSPC}}, "", "war: write error: No space left on device\n", 1},
+        {"written at the end", false, {}, "last words", "", 0},
+        {"lost at the end", false, {{0, ENOSPC}}, "", "war: write error: No space left on device\n", 1},
+        {"written, then the window's question",
+         true,
+         {},
+         "last wordsPress Enter to close this window.\n",
+         "",
+         0},
     };
     for (const auto& c : cases) {
         scripted::platform = scripted::Platform{};
         scripted::platform.writes = c.writes;
+        scripted::platform.alone = c.alone;
+        scripted::platform.reads = {"\n"};
         // Buffers of the test's own, so that the streams' are known afterwards.
         std::istringstream before("");
         std::ostringstream after;

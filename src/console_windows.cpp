@@ -46,6 +46,9 @@ std::ptrdiff_t readIn(char* data, std::size_t count) {
 // is "No space left on device", as Windows' own runtime calls it, where Wine's
 // says "Invalid argument".
 std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count) {
+    // Wine's runtime takes its error for a short write from the thread's last
+    // one, which an earlier call may have left: this write's own is none.
+    SetLastError(ERROR_SUCCESS);
     const int written =
         _write(_fileno(stdout), data, static_cast<unsigned>(count));  // at most a buffer's size
     if (written < 0 && isLostReader(_doserrno)) {

@@ -316,27 +316,36 @@ class UnderWine(unittest.TestCase):
 
     def test_each_lost_output_keeps_its_own_reason(self):
         # A name of 1 MiB makes the run write long after the output was lost.
+        full = "war: write error: No space left on device"
         rows = [
-            # what, the shell command that runs war.exe with its output where $0 says, and its error line
-            ("a disk that fills during the run", '"$@" >"$0/out"', "No space left on device"),
-            ("output full from the start", '"$@" >/dev/full', "No space left on device"),
-            ("a reader that has gone", '"$@" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}"', "Broken pipe"),
+            # what, the shell command that runs war.exe with its output where $0 says, and its error lines
+            ("a disk that fills during the run", '"$@" >"$0/out"', [full]),
+            ("output full from the start", '"$@" >/dev/full', [full]),
+            ("a reader that has gone", '"$@" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}"',
+             ["war: write error: Broken pipe"]),
+            # Wine takes the error of a write that Windows took short from the
+            # thread's last one, here the failed read's: the write clears it
+            # first. Some 1,680 bytes come before the read, and 1,870 in all.
+            ("a file that reaches its size limit after a failed read, SIGXFSZ ignored",
+             'trap "" XFSZ; out=$(mktemp -p "$WINEPREFIX"); prlimit --fsize=1775 "$@" </ >"$out"; status=$?; '
+             'rm "$out"; exit $status', ["war: read error: Invalid argument", full]),
         ]
-        # The error lines that the Windows manual gives as examples are these.
+        # The error lines that the Windows manual gives as examples are the write errors here.
         with open(harness.program("WAR_MANUAL", "war.6, the Windows manual"), encoding="utf-8") as page:
             examples = set(re.findall(r'"(war: [^"]*)"', page.read()))
-        self.assertEqual(examples, {f"war: write error: {reason}" for _, _, reason in rows})
-        for what, command, reason in rows:
+        self.assertEqual(examples, {line for _, _, lines in rows for line in lines if "write error" in line})
+        for what, command, lines in rows:
             with self.subTest(what), contextlib.ExitStack() as stack:
                 disk = ""
-                if "$0" in command:
+                if '"$0' in command:
                     if os.geteuid() != 0:
                         self.skipTest("mounting a small disk needs root")
                     disk = stack.enter_context(self.small_disk())
                 argv = ["bash", "-c", command, disk, self.wine64, harness.binary()]
                 with harness.file_holding(b"\n" + b"a" * (1 << 20) + b"\n") as file:
                     result = harness.run(argv=argv, stdin=file, env=self.env)
-                self.assertEqual((result.returncode, result.stderr), (1, f"war: write error: {reason}\r\n".encode()))
+                errors = "".join(f"{line}\r\n" for line in lines).encode()
+                self.assertEqual((result.returncode, result.stderr), (1, errors))
 
     def console(self, argv, **kwargs):
         console = WineConsole(argv, self.env, self.prefix, **kwargs)

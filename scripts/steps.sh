@@ -29,8 +29,9 @@ step sanitize "the tests again under AddressSanitizer and UndefinedBehaviorSanit
     "\`ctest --preset sanitize\` runs its tests again"
 step terminal "the unit tests on a pseudo-terminal, where they must pass the same" \
     "$native bsdutils" "the unit tests pass off a terminal but not on one"
-step analysis "clang-tidy, on the Windows sources with MinGW-w64's headers too, and cppcheck" \
-    "$native clang-tidy cppcheck g++-mingw-w64-x86-64-posix" "mend the line, or silence a false alarm on that line with a reason"
+step analysis "clang-tidy, on the Windows sources and the tests' Windows parts with MinGW-w64's headers too, and cppcheck" \
+    "$native clang-tidy cppcheck g++-mingw-w64-x86-64-posix googletest" \
+    "mend the line, or silence a false alarm on that line with a reason"
 step format "clang-format, without changing a file; this table in CONTRIBUTING.md" \
     "clang-format" "\`clang-format -i FILE\` mends a file, and \`scripts/check --table\` prints the table"
 step fuzz "a minute of fuzzing, half of it a whole game and half the console alone against its model (\`WAR_FUZZ_SECONDS\` sets how long)" \
@@ -42,7 +43,7 @@ step install "an install into a temporary prefix; the installed game plays and \
     "$native man-db" "see the install rules in \`cmake/Packaging.cmake\`"
 step package "the Debian package: lintian at every level, the hardening of the packaged game, the packaged game itself" \
     "$native dpkg-dev file lintian binutils man-db" "see the package settings in \`cmake/Packaging.cmake\`"
-step windows "\`war.exe\` built with MinGW-w64 and played under Wine, on pipes and on a console; its zip, the zip's texts and \`war.exe\`'s version resource" \
+step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game played under Wine, on pipes and on a console; its zip, the zip's texts, and \`war.exe\`'s version resource and hardening" \
     "cmake ninja-build g++-mingw-w64-x86-64-posix googletest mandoc python3 faketime wine64 tmux" \
     "\`ctest --preset windows\` runs the games under Wine again"
 # The architectures that the cross step builds for, each with its compilers'

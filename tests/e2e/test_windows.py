@@ -227,7 +227,8 @@ class UnderWine(unittest.TestCase):
         cls.prefix = tempfile.mkdtemp(prefix="war-wine-")
         # Wine's server keeps its socket in a folder of TMPDIR: the prefix's own.
         os.mkdir(os.path.join(cls.prefix, "tmp"))
-        cls.env = dict(harness.program_env(), WINEPREFIX=cls.prefix, WINEDEBUG="-all", TMPDIR=os.path.join(cls.prefix, "tmp"),
+        cls.env = dict(harness.program_env(), WINEPREFIX=cls.prefix, WINEDEBUG="-all",
+                       TMPDIR=os.path.join(cls.prefix, "tmp"),
                        WINEDLLOVERRIDES="mscoree,mshtml=d",  # no offer to install .NET or a browser
                        # The clock stays frozen, but timers run and file times stay
                        # true, or Wine waits for ever or rebuilds its prefix.
@@ -293,8 +294,8 @@ class UnderWine(unittest.TestCase):
         ]
         for what, data, rest in cases:
             with self.subTest(what), harness.file_holding(data) as file:
-                result = harness.run(argv=["sh", "-c", '{ "$@" >/dev/null; cat; }', "sh", self.wine64, harness.binary()],
-                                     stdin=file, env=self.env)
+                argv = ["sh", "-c", '{ "$@" >/dev/null; cat; }', "sh", self.wine64, harness.binary()]
+                result = harness.run(argv=argv, stdin=file, env=self.env)
                 self.assertEqual((result.returncode, result.stderr, result.stdout), (0, b"", rest))
 
     @contextlib.contextmanager

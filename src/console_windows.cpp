@@ -30,6 +30,15 @@ bool isLostReader(unsigned long windowsError) {
            windowsError == ERROR_PIPE_NOT_CONNECTED;
 }
 
+// True under Wine, whose ntdll names its own version.
+bool isWine() {
+    static const bool wine = [] {
+        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return wine;
+}
+
 }  // namespace
 
 namespace platform {
@@ -40,11 +49,13 @@ std::ptrdiff_t readIn(char* data, std::size_t count) {
     return _read(_fileno(stdin), data, static_cast<unsigned>(count));  // count is at most a buffer's size
 }
 
-// In text mode the runtime writes each line break as CR LF. Two of its
-// answers to a failed write are mended: a lost reader is a broken pipe, and a
-// write that Windows took short without an error, as a disk that fills does,
-// is "No space left on device", as Windows' own runtime calls it, where Wine's
-// says "Invalid argument".
+// In text mode the runtime writes each line break as CR LF. Three of its
+// answers to a failed write are mended, where it says "Invalid argument":
+// - a lost reader is a broken pipe;
+// - a short write that Windows took without an error, as on a disk that
+//   fills, is "No space left on device", as Windows' own runtime says;
+// - under Wine, ERROR_GEN_FAILURE is a Unix error with no Windows name, which
+//   for a write to a file is its size limit (EFBIG), "File too large".
 std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count) {
     // Wine's runtime takes its error for a short write from the thread's last
     // one, which an earlier call may have left: this write's own is none.
@@ -53,6 +64,8 @@ std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count) {
         _write(_fileno(stdout), data, static_cast<unsigned>(count));  // at most a buffer's size
     if (written < 0 && isLostReader(_doserrno)) {
         errno = EPIPE;
+    } else if (written < 0 && _doserrno == ERROR_GEN_FAILURE && isWine()) {
+        errno = EFBIG;
     } else if (written < 0 && _doserrno == 0 && errno == EINVAL) {
         errno = ENOSPC;
     }

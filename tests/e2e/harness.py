@@ -31,10 +31,12 @@ def program(variable, what):
 
 
 def binary():
+    """The path of war. A test starts it through war(), on the frozen clock."""
     return program("WAR_BINARY", "the war executable")
 
 
 def driver():
+    """The path of engine_driver. A test starts it through engine_driver()."""
     return program("WAR_ENGINE_DRIVER", "the engine_driver executable")
 
 
@@ -85,6 +87,16 @@ def frozen(argv, date=FROZEN_DATE):
     return ["env", preload, f"WAR_FROZEN_SECOND={second_of(date)}", *argv]
 
 
+def war(*args, date=FROZEN_DATE):
+    """The command that runs war with `args`, its clock frozen at `date`."""
+    return frozen([binary(), *args], date)
+
+
+def engine_driver(*args, date=FROZEN_DATE):
+    """The command that runs engine_driver with `args`, its clock frozen at `date`."""
+    return frozen([driver(), *args], date)
+
+
 _libc = ctypes.CDLL(None, use_errno=True)
 PR_SET_PDEATHSIG = 1
 
@@ -110,7 +122,7 @@ def closing(*fds):
 def run(data=b"", args=(), argv=None, stdin=subprocess.PIPE, timeout=RUN_TIMEOUT, preexec_fn=None, **kwargs):
     """Runs war, under a frozen clock unless `argv` is given, with `data` as its
     whole input (or with another `stdin`); returns a CompletedProcess."""
-    argv = emulated(argv or frozen([binary(), *args]))
+    argv = emulated(argv or war(*args))
     kwargs.setdefault("stdout", subprocess.PIPE)
     kwargs.setdefault("stderr", subprocess.PIPE)
     kwargs.setdefault("env", program_env())

@@ -68,7 +68,7 @@ def with_faults(path, calls, *faults):
     strace = ["strace", "-f", "-qq", "-o", "/dev/null", "-P", path, "-e", f"trace={calls}"]
     for fault in faults:
         strace += ["-e", f"inject={fault}"]
-    return strace + harness.frozen([harness.binary()])
+    return strace + harness.war()
 
 
 @contextlib.contextmanager
@@ -110,13 +110,13 @@ def silent_terminal_and_full_output():
 def then_cat(data):
     # As in `{ war; cat; } < file`.
     with harness.file_holding(data) as file:
-        argv = ["sh", "-c", '"$@"; cat', "sh"] + harness.frozen([harness.binary()])
+        argv = ["sh", "-c", '"$@"; cat', "sh"] + harness.war()
         return outcome(harness.run(argv=argv, stdin=file, timeout=ROW_TIMEOUT))
 
 
 def endless_name_in_little_memory():
     with open("/dev/zero", "rb") as zeros:
-        argv = ["prlimit", "--as=100000000"] + harness.frozen([harness.binary()])
+        argv = ["prlimit", "--as=100000000"] + harness.war()
         return outcome(harness.run(argv=argv, stdin=zeros, timeout=ROW_TIMEOUT))
 
 
@@ -166,7 +166,7 @@ class FailedInput(unittest.TestCase):
 
     def typed_on_a_non_blocking_pipe(self):
         # Read as it is, such a pipe answers "not yet" (EAGAIN) until the player types.
-        session = harness.Session(harness.frozen([harness.binary()]), terminal=False, nonblocking_input=True)
+        session = harness.Session(harness.war(), terminal=False, nonblocking_input=True)
         session.answer(harness.war_prompts(name=b"Ann\n"), timeout=ROW_TIMEOUT)
         status = session.finish(timeout=ROW_TIMEOUT)
         return status, session.screen, session.error_output.decode()
@@ -174,7 +174,7 @@ class FailedInput(unittest.TestCase):
     def closed_on_a_non_blocking_pipe(self):
         # The read met "not yet" (EAGAIN) before the end came: that errno must
         # not make the end of input look like another "not yet".
-        session = harness.Session(harness.frozen([harness.binary()]), terminal=False, nonblocking_input=True)
+        session = harness.Session(harness.war(), terminal=False, nonblocking_input=True)
         key_prompt, _ = harness.war_prompts()[0]
         session.answer([(key_prompt, b"")], timeout=ROW_TIMEOUT)
         session.end_input()
@@ -256,8 +256,9 @@ class OutputThatGoesAway(unittest.TestCase):
         # As in `war | head -c 10`: the reader takes ten bytes and goes away
         # while the program waits at the key prompt, so its next line meets a
         # closed pipe.
-        process = subprocess.Popen(harness.emulated([harness.binary()]), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL, preexec_fn=harness.dies_with_the_tests())
+        process = subprocess.Popen(harness.emulated(harness.war()), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, env=harness.program_env(),
+                                   preexec_fn=harness.dies_with_the_tests())
         try:
             ready, _, _ = select.select([process.stdout], [], [], harness.RUN_TIMEOUT)
             self.assertTrue(ready, "nothing was written")
@@ -277,7 +278,7 @@ class OutputThatGoesAway(unittest.TestCase):
         read_end, write_end = os.pipe()
         os.set_blocking(write_end, False)
         with harness.file_holding(b"\n" + name + b"\n") as data:
-            process = subprocess.Popen(harness.emulated(harness.frozen([harness.binary()])), stdin=data,
+            process = subprocess.Popen(harness.emulated(harness.war()), stdin=data,
                                        stdout=write_end,
                                        stderr=subprocess.DEVNULL, env=harness.program_env(), start_new_session=True,
                                        preexec_fn=harness.dies_with_the_tests())

@@ -14,12 +14,12 @@ class PromptsOnPipes(unittest.TestCase):
         cases = [
             # what runs, then each screen to wait for and the answer typed only after it, then the whole output
             ("war: the key prompt takes one character, and an empty line is no name",
-             harness.frozen([harness.binary()]), [key_prompt, name_prompt, (name_prompt[0], b"Bob\n")],
+             harness.war(), [key_prompt, name_prompt, (name_prompt[0], b"Bob\n")],
              model.transcript(harness.FROZEN_SECOND, "Bob")),
-            ("the replay question, written without a line break", [harness.driver(), "replay"],
+            ("the replay question, written without a line break", harness.engine_driver("replay"),
              [(QUESTION, b"maybe\n"), (QUESTION + "\n" + QUESTION, b"y\n")],
              (QUESTION + "\n") * 2 + "again\n"),
-            ("the round-end check", [harness.driver(), "check-winner"],
+            ("the round-end check", harness.engine_driver("check-winner"),
              [(model.text([model.NEXT_ROUND]), b"\n")], model.text([model.NEXT_ROUND, "not decided"])),
         ]
         for what, argv, steps, output in cases:

@@ -24,7 +24,7 @@ class WholeRun(unittest.TestCase):
                              ("2040-01-01 00:00:00", 2208988800),  # past 2^31: a signed seed would go wrong
                              ("2106-02-07 06:28:16", 2**32)]:  # past 32 bits the seed wraps to 0
             with self.subTest(date=date):
-                result = harness.run(b"\nAda\n", argv=harness.frozen([harness.binary()], date))
+                result = harness.run(b"\nAda\n", argv=harness.war(date=date))
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
                 self.assertEqual(result.stdout.decode(), model.transcript(second, "Ada"))
 

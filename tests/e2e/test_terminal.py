@@ -32,7 +32,7 @@ class Game(unittest.TestCase):
         ]
         for what, answers, prompt in cases:
             with self.subTest(what):
-                term = quiet_terminal(harness.frozen([harness.binary()]))
+                term = quiet_terminal(harness.war())
                 for shown, answer in answers:
                     term.wait_for(shown)
                     term.type(answer)
@@ -48,7 +48,7 @@ class Game(unittest.TestCase):
 class Replay(unittest.TestCase):
     def on_the_terminal(self, env, answers):
         # Each screen shows, and the program waits, before its answer is typed.
-        term = quiet_terminal([harness.driver(), "replay"], env=env)
+        term = quiet_terminal(harness.engine_driver("replay"), env=env)
         term.answer(answers)
         return term.finish(), "", term.text()  # an error would show on the terminal
 
@@ -57,14 +57,14 @@ class Replay(unittest.TestCase):
         controller, terminal = pty.openpty()
         try:
             os.write(controller, b"".join(answer for _, answer in answers))
-            result = harness.run(argv=[harness.driver(), "replay"], stdin=terminal, env=env)
+            result = harness.run(argv=harness.engine_driver("replay"), stdin=terminal, env=env)
         finally:
             os.close(controller)
             os.close(terminal)
         return result.returncode, result.stderr.decode(), result.stdout.decode()
 
     def on_pipes(self, env, answers):
-        result = harness.run(b"".join(answer for _, answer in answers), argv=[harness.driver(), "replay"], env=env)
+        result = harness.run(b"".join(answer for _, answer in answers), argv=harness.engine_driver("replay"), env=env)
         return result.returncode, result.stderr.decode(), result.stdout.decode()
 
     def test_each_question_is_cleared_first_only_where_the_terminal_takes_escape_sequences(self):

@@ -94,6 +94,7 @@ DATES = [
 SCRIPTS = [
     (b"\r\nAnn Lee\r\n", "Ann", False),  # a Windows console's line ends
     (b"\xef\xbb\xbf\r\nAnn\r\n", "Ann", False),  # a UTF-8 byte-order mark first, from an editor
+    (b"\r\n" + b"a" * 5000 + b"\r\n", "a" * 5000, False),  # a name's line longer than the output buffer
 ]
 
 
@@ -238,8 +239,9 @@ class UnderWine(unittest.TestCase):
         cls.watchdog = when_the_tests_end(["sh", "-c", '"$0" -k; rm -rf "$WINEPREFIX"', cls.wineserver],
                                                   env=cls.env)
         # A server started under the frozen clock would never let its clients
-        # finish. The server, and the services that the first run starts,
-        # outlive the run: they must not hold its pipes open.
+        # finish, so this run alone is not frozen. The server, and the services
+        # that the first run starts, outlive the run: they must not hold its
+        # pipes open.
         quiet = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL,
                  "env": cls.env, "timeout": WARM_UP_TIMEOUT, "check": True}
         try:
@@ -255,8 +257,20 @@ class UnderWine(unittest.TestCase):
         shutil.rmtree(cls.prefix, ignore_errors=True)
         os.close(cls.watchdog)
 
+    def war(self, date=harness.FROZEN_DATE):
+        """The command that runs war.exe under Wine, its clock frozen at `date`."""
+        return frozen([self.wine64, harness.binary()], date)
+
+    def war_by_cmd(self, *after):
+        """The command that runs war.exe from cmd /c, then `after`, on the frozen clock."""
+        return frozen([self.wine64, "cmd", "/c", harness.binary(), *after])
+
+    def driver(self, *args):
+        """The command that runs engine_driver.exe with `args` under Wine, on the frozen clock."""
+        return frozen([self.wine64, harness.driver(), *args])
+
     def play(self, data, date, **kwargs):
-        return harness.run(data, argv=frozen([self.wine64, harness.binary()], date), env=self.env, **kwargs)
+        return harness.run(data, argv=self.war(date), env=self.env, **kwargs)
 
     def test_the_same_game_as_the_model(self):
         # Each date with one script, and each script at one date.
@@ -294,7 +308,7 @@ class UnderWine(unittest.TestCase):
         ]
         for what, data, rest in cases:
             with self.subTest(what), harness.file_holding(data) as file:
-                argv = ["sh", "-c", '{ "$@" >/dev/null; cat; }', "sh", self.wine64, harness.binary()]
+                argv = ["sh", "-c", '{ "$@" >/dev/null; cat; }', "sh", *self.war()]
                 result = harness.run(argv=argv, stdin=file, env=self.env)
                 self.assertEqual((result.returncode, result.stderr, result.stdout), (0, b"", rest))
 
@@ -318,23 +332,31 @@ class UnderWine(unittest.TestCase):
     def test_each_lost_output_keeps_its_own_reason(self):
         # A name of 1 MiB makes the run write long after the output was lost.
         full = "war: write error: No space left on device"
+        # A file whose size limit the game's first line meets, after the key
+        # prompt's read has failed: Wine takes the error of a write that
+        # Windows took short from the thread's last one, here the failed
+        # read's, so the write clears it first. Inside the line the write
+        # comes back short; at its start the write fails with EFBIG.
+        game = len(model.text(model.walkthrough_lines(harness.FROZEN_SECOND, model.windows_generator)).replace(
+            "\n", "\r\n"))
+        limited = ('trap "" XFSZ; out=$(mktemp -p "$WINEPREFIX"); prlimit --fsize={} "$@" </ >"$out"; status=$?; '
+                   'rm "$out"; exit $status')
+        failed_read = "war: read error: Invalid argument"
         rows = [
             # what, the shell command that runs war.exe with its output where $0 says, and its error lines
             ("a disk that fills during the run", '"$@" >"$0/out"', [full]),
             ("output full from the start", '"$@" >/dev/full', [full]),
             ("a reader that has gone", '"$@" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}"',
              ["war: write error: Broken pipe"]),
-            # Wine takes the error of a write that Windows took short from the
-            # thread's last one, here the failed read's: the write clears it
-            # first. Some 1,680 bytes come before the read, and 1,870 in all.
-            ("a file that reaches its size limit after a failed read, SIGXFSZ ignored",
-             'trap "" XFSZ; out=$(mktemp -p "$WINEPREFIX"); prlimit --fsize=1775 "$@" </ >"$out"; status=$?; '
-             'rm "$out"; exit $status', ["war: read error: Invalid argument", full]),
+            ("a file size limit inside a line, after a failed read, SIGXFSZ ignored", limited.format(game + 5),
+             [failed_read, full]),
+            ("a file size limit at a line's end, after a failed read, SIGXFSZ ignored", limited.format(game),
+             [failed_read, "war: write error: File too large"]),
         ]
-        # The error lines that the Windows manual gives as examples are the write errors here.
+        # The error lines that the Windows manual gives as examples are among the write errors here.
         with open(harness.program("WAR_MANUAL", "war.6, the Windows manual"), encoding="utf-8") as page:
             examples = set(re.findall(r'"(war: [^"]*)"', page.read()))
-        self.assertEqual(examples, {line for _, _, lines in rows for line in lines if "write error" in line})
+        self.assertLessEqual(examples, {line for _, _, lines in rows for line in lines if "write error" in line})
         for what, command, lines in rows:
             with self.subTest(what), contextlib.ExitStack() as stack:
                 disk = ""
@@ -342,7 +364,7 @@ class UnderWine(unittest.TestCase):
                     if os.geteuid() != 0:
                         self.skipTest("mounting a small disk needs root")
                     disk = stack.enter_context(self.small_disk())
-                argv = ["bash", "-c", command, disk, self.wine64, harness.binary()]
+                argv = ["bash", "-c", command, disk, *self.war()]
                 with harness.file_holding(b"\n" + b"a" * (1 << 20) + b"\n") as file:
                     result = harness.run(argv=argv, stdin=file, env=self.env)
                 errors = "".join(f"{line}\r\n" for line in lines).encode()
@@ -354,14 +376,13 @@ class UnderWine(unittest.TestCase):
         return console
 
     def test_replay_on_pipes_writes_no_escape_sequence(self):
-        result = harness.run(b"maybe\r\nyes\nY\n", argv=[self.wine64, harness.driver(), "replay"], env=self.env)
+        result = harness.run(b"maybe\r\nyes\nY\n", argv=self.driver("replay"), env=self.env)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         self.assertEqual(result.stdout, ((QUESTION + "\r\n") * 3 + "again\r\n").encode())
 
     def test_each_replay_question_on_a_console_clears_the_screen_first(self):
         # What was on the screen before, and each answer typed, is gone when the question shows.
-        console = self.console(["sh", "-c", 'echo on the screen before; "$@"', "sh", self.wine64, harness.driver(),
-                                "replay"])
+        console = self.console(["sh", "-c", 'echo on the screen before; "$@"', "sh", *self.driver("replay")])
         self.assertTrue(console.waits_showing([QUESTION]))
         console.type(["maybe", "Enter"])
         self.assertTrue(console.waits_showing([QUESTION]))
@@ -372,11 +393,11 @@ class UnderWine(unittest.TestCase):
 
     def test_a_clear_turns_on_the_console_s_escape_sequences(self):
         # Wine's console takes escape sequences in any mode, a Windows console only when asked.
-        console = self.console([self.wine64, harness.driver(), "console-mode"])
+        console = self.console(self.driver("console-mode"))
         self.assertEqual(console.wait_for(HOLD), ["escape sequences: on", HOLD])
         console.type(["Enter"])
         self.assertEqual(console.finish(), 0)
-        result = harness.run(argv=[self.wine64, harness.driver(), "console-mode"], env=self.env)
+        result = harness.run(argv=self.driver("console-mode"), env=self.env)
         self.assertEqual((result.returncode, result.stdout), (0, b"escape sequences: no console\r\n"))
 
     def test_the_window_waits_only_when_alone_on_its_console(self):
@@ -385,8 +406,7 @@ class UnderWine(unittest.TestCase):
         game = model.transcript(harness.FROZEN_SECOND, "Ann", generator=model.windows_generator).split("\n")[:-1]
         key_prompt = game.index(model.KEY_PROMPT) + 1
         name_prompt = game.index(NAME_PROMPT) + 1
-        war = [self.wine64, harness.binary()]
-        cmd = [self.wine64, "cmd", "/c", harness.binary()]
+        war, cmd = self.war(), self.war_by_cmd()
         cases = [
             # what, the command, the keys typed for the name, the name's line as the console echoes it,
             # the lines after the game (the question, when the window waits)
@@ -396,7 +416,7 @@ class UnderWine(unittest.TestCase):
             ("a name's line longer than the read buffer", war, ["Ann " + "x" * 4200, "Enter"], "Ann " + "x" * 4200,
              [HOLD]),
             ("started by cmd /c", cmd, ["Ann Lee", "Enter"], "Ann Lee", []),
-            ("started by cmd /c, then another command", cmd + ["&", "echo", "back"], ["Ann", "Enter"], "Ann",
+            ("started by cmd /c, then another command", self.war_by_cmd("&", "echo", "back"), ["Ann", "Enter"], "Ann",
              ["back"]),
         ]
         for what, argv, keys, echo, after in cases:
@@ -406,7 +426,7 @@ class UnderWine(unittest.TestCase):
                 echoed = [echo[start:start + WIDTH] for start in range(0, len(echo), WIDTH)]
                 screen = game[:key_prompt] + [""] + game[key_prompt:name_prompt] + echoed + game[name_prompt:] + after
                 screen = [line.rstrip(" ") for line in screen]
-                console = self.console(frozen(argv), height=len(screen) + 2)
+                console = self.console(argv, height=len(screen) + 2)
                 console.wait_for(model.KEY_PROMPT)
                 console.type(["Enter"])
                 console.wait_for(NAME_PROMPT)
@@ -434,7 +454,7 @@ class UnderWine(unittest.TestCase):
         ]
         for what, command, prompts in cases:
             with self.subTest(what):
-                console = self.console(["sh", "-c", command, log, *frozen([self.wine64, harness.binary()])])
+                console = self.console(["sh", "-c", command, log, *self.war()])
                 shows = console.screen if prompts == screen else lambda: lines_of(log)
                 if prompts:
                     for prompt, keys in [(model.KEY_PROMPT, ["Enter"]),

@@ -20,10 +20,10 @@ namespace {
 // Room for a few lines each way: every line written is flushed as it ends.
 constexpr std::size_t kBufferSize = 4096;
 constexpr char kCarriageReturn = '\r';
-constexpr char kEndOfText = '\x1a';  // Ctrl+Z
-// The UTF-8 byte-order mark, which Windows editors write first.
-constexpr std::array<char, 3> kMark{'\xef', '\xbb', '\xbf'};
-constexpr auto kMarkSize = static_cast<std::ptrdiff_t>(kMark.size());
+constexpr char kSub = '\x1a';  // SUB, typed as Ctrl+Z: the end of Windows text
+// The UTF-8 byte-order mark (BOM), which Windows editors write first.
+constexpr std::array<char, 3> kUtf8Bom{'\xef', '\xbb', '\xbf'};
+constexpr auto kUtf8BomSize = static_cast<std::ptrdiff_t>(kUtf8Bom.size());
 
 // The message for errno `reason`.
 std::string describe(int reason) {
@@ -35,39 +35,35 @@ bool takesEscapeSequences() { return platform::isTerminal() && platform::turnOnE
 
 }  // namespace
 
-bool (*outputIsTerminal)() = takesEscapeSequences;
-
 void clearConsole() {
-    if (outputIsTerminal()) {
+    if (takesEscapeSequences()) {
         std::cout << "\x1b[H\x1b[2J" << std::flush;  // cursor home, then erase the display
     }
 }
 
-bool (*aloneOnConsole)() = platform::isAloneOnConsole;
-
 void holdWindowOpen() {
     // After a failed read no line can come.
-    if (!aloneOnConsole() || std::cin.bad()) {
+    if (!platform::isAloneOnConsole() || std::cin.bad()) {
         return;
     }
-    // What was typed before the question, whoever holds it, is no answer to it.
+    // Input typed before the question is no answer to it: discard it.
     (void)std::cin.rdbuf()->pubsync();
     std::cout << "Press Enter to close this window." << std::endl;
-    // The end of input ended only the reads before: a console can still give a line.
+    // The end of file ended only the reads before: a console can still give a line.
     std::cin.clear();
     std::string line;
     std::getline(std::cin, line);
 }
 
-// Standard input's buffer. Only a read that returns no bytes is the end of
-// input; one that fails marks the stream bad, so that a word it cut short is
-// not taken for a whole one, and nothing more is read.
-//
-// The get area is always a stretch of the bytes as read, so that what was not
-// taken is counted in bytes of the file. For Windows text it stops before each
-// CR and before Ctrl+Z, and moving on skips a CR that an LF follows; Ctrl+Z is
-// left unread, and so ends every read after it. A UTF-8 byte-order mark that
-// a Windows editor put first is no part of the text.
+// Standard input's buffer.
+// - Only a read that returns no bytes is the end of file.
+// - A read that fails marks the stream bad, so that a word it cut short is not
+//   taken for a whole one, and nothing more is read.
+// - The get area is always a stretch of the bytes as read, so that read-ahead
+//   is counted in bytes of the file.
+// - For Windows text the get area stops before each CR and before SUB, and
+//   moving on skips a CR that an LF follows. SUB is left unread, and so ends
+//   every read after it. A UTF-8 BOM first in the input is skipped.
 struct Console::Input final : std::streambuf {
     Input(std::istream& owner, LineEnds ends)
         : stream(owner), crLf(ends == LineEnds::crLf), markMayFollow(crLf) {
@@ -89,20 +85,19 @@ struct Console::Input final : std::streambuf {
             }
             if (markMayFollow) {
                 markMayFollow = false;
-                if (end - next >= kMarkSize && std::equal(kMark.begin(), kMark.end(), next)) {
-                    setg(next + kMarkSize, next + kMarkSize, next + kMarkSize);
+                if (end - next >= kUtf8BomSize && std::equal(kUtf8Bom.begin(), kUtf8Bom.end(), next)) {
+                    setg(next + kUtf8BomSize, next + kUtf8BomSize, next + kUtf8BomSize);
                     continue;
                 }
             }
-            if (crLf && *next == kEndOfText) {
+            if (crLf && *next == kSub) {
                 return traits_type::eof();  // and it stays next
             }
             if (crLf && *next == kCarriageReturn && next + 1 < end && next[1] == '\n') {
                 ++next;
             }
             char* const stretchEnd =
-                crLf ? std::find_if(next + 1, end,
-                                    [](char c) { return c == kCarriageReturn || c == kEndOfText; })
+                crLf ? std::find_if(next + 1, end, [](char c) { return c == kCarriageReturn || c == kSub; })
                      : end;
             setg(next, next, stretchEnd);
             return traits_type::to_int_type(*next);
@@ -110,10 +105,10 @@ struct Console::Input final : std::streambuf {
         return traits_type::eof();
     }
 
-    /// Drops what was typed ahead: what is read, the rest of the line being
-    /// read, and what the console still holds.
+    /// Discards typed-ahead input: the read-ahead, the rest of the line being
+    /// read, and what the console itself still holds.
     int sync() override {
-        // A line longer than the buffer comes in pieces, and its rest was typed ahead too.
+        // A line longer than the buffer arrives in pieces; its rest was typed ahead too.
         while (lineOpen && !stopped) {
             (void)readOn(end);  // a read that ends or fails closes the line
         }
@@ -123,18 +118,19 @@ struct Console::Input final : std::streambuf {
         return 0;
     }
 
-    /// True when the bytes from `next` on cannot be taken until more is read:
-    /// a CR last in the buffer may start a CR LF, and the first bytes of input
-    /// may start a byte-order mark.
+    /// True when the bytes from `next` on cannot be taken until more is read.
+    /// A CR last in the buffer may start a CR LF, and the first bytes of the
+    /// input may start a BOM.
     bool isUndecided(const char* next) const {
         const char* const last = end;
         const std::ptrdiff_t left = last - next;
         return (crLf && left == 1 && *next == kCarriageReturn) ||
-               (markMayFollow && left < kMarkSize && std::equal(next, last, kMark.begin()));
+               (markMayFollow && left < kUtf8BomSize && std::equal(next, last, kUtf8Bom.begin()));
     }
 
     /// Keeps the bytes from `next` on at the buffer's start and reads more
-    /// after them; false when input ended, or the read failed, with nothing kept.
+    /// after them. False when the read met the end of file, or failed, with
+    /// nothing kept.
     bool readOn(const char* next) {
         const std::ptrdiff_t kept = end - next;
         std::memmove(buffer.data(), next, static_cast<std::size_t>(kept));
@@ -151,7 +147,7 @@ struct Console::Input final : std::streambuf {
         return got > 0 || kept > 0;
     }
 
-    /// Reads nothing more, not even what is read ahead: nobody sees the prompts.
+    /// Reads nothing more, not even the read-ahead: nobody sees the prompts.
     void stop() {
         if (!stopped) {
             readAhead = untaken();
@@ -160,7 +156,7 @@ struct Console::Input final : std::streambuf {
         }
     }
 
-    /// Bytes read but not taken by the stream, a stop's included.
+    /// Read-ahead: bytes read but not taken by the stream, a stop's included.
     std::ptrdiff_t unread() const { return stopped ? readAhead : untaken(); }
 
     /// Bytes in the buffer from the stream's next one on. A CR skipped on the
@@ -175,11 +171,11 @@ struct Console::Input final : std::streambuf {
     std::istream& stream;  ///< the stream that reads through this buffer
     std::array<char, kBufferSize> buffer{};
     char* end = buffer.data();     ///< just past the bytes read into the buffer
-    std::ptrdiff_t readAhead = 0;  ///< what was read ahead when input stopped
+    std::ptrdiff_t readAhead = 0;  ///< the read-ahead when input stopped
     int reason = 0;                ///< errno of the read that failed; 0 while none has
     const bool crLf;               ///< true for Windows text
-    bool markMayFollow;            ///< true until the start of Windows text is known to hold a mark or not
-    bool endPending = false;       ///< true when a read found the end of input behind bytes not yet taken
+    bool markMayFollow;            ///< true until it is known whether Windows text starts with a BOM
+    bool endPending = false;       ///< true when a read met the end of file behind bytes not yet taken
     bool lineOpen = false;         ///< true when the last read stopped inside a line
     bool stopped = false;          ///< true once output is lost
 };
@@ -230,6 +226,7 @@ Console::Console(LineEnds lineEnds)
       oldInputMode_(platform::beginRawInput()) {}
 
 Console::~Console() {
+    std::cout.flush();  // a forgotten finish() loses no output
     platform::giveBack(input_->unread());
     platform::endRawInput(oldInputMode_);
     std::cin.rdbuf(oldIn_);

@@ -1,17 +1,19 @@
 #ifndef WAR_CONSOLE_PLATFORM_H
 #define WAR_CONSOLE_PLATFORM_H
 
-// The console's raw calls, which differ by platform: console_posix.cpp and
-// console_windows.cpp each define all of them, and only console.cpp calls
-// them (the tests' scripted platform defines them too). The reads and writes
-// return as the calls they wrap do, with errno set on a failure.
+// The console's raw calls, which differ by platform.
+// - console_posix.cpp and console_windows.cpp each define all of them, and
+//   the tests' scripted platform defines them too; CMake links one of them.
+// - Only console.cpp calls them.
+// - The reads and writes return as the calls they wrap do, with errno set on
+//   a failure.
 
 #include <cstddef>
 
 /// How standard input's text breaks its lines.
 enum class LineEnds {
     lf,    ///< POSIX text: every byte is taken as it is
-    crLf,  ///< Windows text: CR LF is read as a line break, and Ctrl+Z (0x1A) ends the input
+    crLf,  ///< Windows text: CR LF is read as a line break, and Ctrl+Z (SUB, 0x1A) ends the input
 };
 
 namespace platform {
@@ -19,10 +21,10 @@ namespace platform {
 /// The line ends of this platform's text.
 extern const LineEnds nativeLineEnds;
 
-/// Reads at most `count` bytes of standard input; returns how many (0 at the end of input), or -1.
+/// Reads at most `count` bytes of standard input; returns how many (0 at the end of file), or -1.
 std::ptrdiff_t readIn(char* data, std::size_t count);
 
-/// Writes some of `count` bytes to standard output; returns how many, or -1.
+/// Writes some of `count` bytes to standard output (a short write may take fewer); returns how many, or -1.
 std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count);
 
 /// Writes some of `count` bytes to standard error; returns how many, or -1.
@@ -34,10 +36,10 @@ int beginRawInput();
 /// Gives standard input back the mode that beginRawInput() found.
 void endRawInput(int mode);
 
-/// Moves standard input, when it is a file that can seek, back by `count` bytes.
+/// Moves standard input, when it is seekable, back by `count` bytes: the read-ahead not taken.
 void giveBack(std::ptrdiff_t count);
 
-/// Drops what was typed at the console but not yet read from it.
+/// Discards typed-ahead input: what was typed at the console but not yet read from it.
 void discardTypedAhead();
 
 /// True when standard output is a terminal that may take escape sequences.

@@ -79,7 +79,7 @@ void giveBack(std::ptrdiff_t count) {
 }
 
 // A window that waits is Windows' alone, and so is its question: nothing
-// here ever needs a terminal's typed-ahead lines dropped.
+// here ever needs a terminal's typed-ahead input discarded.
 void discardTypedAhead() {}
 
 bool isTerminal() {

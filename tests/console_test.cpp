@@ -1,3 +1,6 @@
+// The console over the platform's own file: standard input is a real file,
+// or a non-blocking pipe, read as either platform's text.
+
 #include "console.h"
 
 #include <fcntl.h>
@@ -14,76 +17,6 @@
 #include <iostream>
 #include <iterator>
 #include <string>
-
-#include "test_support.h"
-
-// Sets the answer to whether the program is alone on its console, for a scope.
-class AloneOnConsole {
-public:
-    explicit AloneOnConsole(bool alone) : old_(aloneOnConsole) { aloneOnConsole = alone ? yes : no; }
-    ~AloneOnConsole() { aloneOnConsole = old_; }
-    AloneOnConsole(const AloneOnConsole&) = delete;
-    AloneOnConsole& operator=(const AloneOnConsole&) = delete;
-
-private:
-    static bool yes() { return true; }
-    static bool no() { return false; }
-    bool (*old_)();
-};
-
-TEST(HoldWindowOpen, WaitsForALineOnlyWhenAloneOnTheConsole) {
-    const char* const question = "Press Enter to close this window.\n";
-    constexpr std::ios_base::iostate atEnd = std::ios_base::eofbit | std::ios_base::failbit;
-    const auto types = ConsoleCapture::Next::types;
-    const struct {
-        const char* what;
-        bool alone;
-        std::ios_base::iostate before;  // what the reads before the question met
-        const char* typed;              // typed ahead, before the question
-        const char* later;              // typed after it
-        ConsoleCapture::Next next;
-        const char* output;
-        const char* unread;
-    } cases[] = {
-        {"sharing the console: nothing asked, nothing read",
-         false,
-         {},
-         " Lee\n",
-         "\nmore\n",
-         types,
-         "",
-         " Lee\n\nmore\n"},
-        {"alone: what was typed ahead is no answer; one line is",
-         true,
-         {},
-         " Lee\n",
-         "ok\nmore\n",
-         types,
-         question,
-         "more\n"},
-        {"alone, after the end of input: a console can still give a line", true, atEnd, "", "\nmore\n", types,
-         question, "more\n"},
-        {"alone, and input ends", true, {}, "", "", types, question, ""},
-        {"alone, and the read fails: the window goes at once",
-         true,
-         {},
-         "",
-         "\nmore\n",
-         ConsoleCapture::Next::fails,
-         question,
-         "\nmore\n"},
-        {"alone, after a failed read: nothing asked, nothing read", true, std::ios_base::badbit, "",
-         "\nmore\n", types, "", "\nmore\n"},
-    };
-    for (const auto& c : cases) {
-        ConsoleCapture console(c.typed, c.later, c.next);
-        const AloneOnConsole seam(c.alone);
-        std::cin.setstate(c.before);
-        holdWindowOpen();
-        EXPECT_EQ(console.output(), c.output) << c.what;
-        EXPECT_EQ(console.unread(), c.unread) << c.what;
-    }
-}
 
 // Standard input, for a scope, is a file that holds `bytes`, as after `war < file`.
 class InputFile {

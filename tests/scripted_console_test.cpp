@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console_capture.h"
 #include "console_session.h"
 
 namespace {
@@ -82,18 +83,76 @@ TEST(ScriptedConsole, GivesEachOutcomeItsOwnReason) {
     }
 }
 
+TEST(HoldWindowOpen, WaitsForALineOnlyWhenAloneOnTheConsole) {
+    const char* const question = "Press Enter to close this window.\n";
+    constexpr std::ios_base::iostate atEnd = std::ios_base::eofbit | std::ios_base::failbit;
+    const auto types = ConsoleCapture::Next::types;
+    const auto shared = ConsoleCapture::Window::shared;
+    const auto alone = ConsoleCapture::Window::ownedAlone;
+    const struct {
+        const char* what;
+        ConsoleCapture::Window window;
+        std::ios_base::iostate before;  // what the reads before the question met
+        const char* typed;              // typed ahead, before the question
+        const char* later;              // typed after it
+        ConsoleCapture::Next next;
+        const char* output;
+        const char* unread;
+    } cases[] = {
+        {"sharing the console: nothing asked, nothing read",
+         shared,
+         {},
+         " Lee\n",
+         "\nmore\n",
+         types,
+         "",
+         " Lee\n\nmore\n"},
+        {"alone: what was typed ahead is no answer; one line is",
+         alone,
+         {},
+         " Lee\n",
+         "ok\nmore\n",
+         types,
+         question,
+         "more\n"},
+        {"alone, after the end of input: a console can still give a line", alone, atEnd, "", "\nmore\n",
+         types, question, "more\n"},
+        {"alone, and input ends", alone, {}, "", "", types, question, ""},
+        {"alone, and the read fails: the window goes at once",
+         alone,
+         {},
+         "",
+         "\nmore\n",
+         ConsoleCapture::Next::fails,
+         question,
+         "\nmore\n"},
+        {"alone, after a failed read: nothing asked, nothing read", alone, std::ios_base::badbit, "",
+         "\nmore\n", types, "", "\nmore\n"},
+    };
+    for (const auto& c : cases) {
+        ConsoleCapture console(c.typed, c.later, c.next, ConsoleCapture::Screen::text, c.window);
+        std::cin.setstate(c.before);
+        holdWindowOpen();
+        EXPECT_EQ(console.output(), c.output) << c.what;
+        EXPECT_EQ(console.unread(), c.unread) << c.what;
+    }
+}
+
 TEST(ScriptedConsole, FinishWritesWhatWasNotFlushedAndGivesTheStreamsBack) {
     const struct {
         const char* what;
-        bool alone;  // on a console of its own, whose window waits for Enter
+        bool finishes;  // false: finish() is never called, and the Console ends without it
+        bool alone;     // on a console of its own, whose window waits for Enter
         std::vector<scripted::Write> writes;
         const char* written;
         const char* report;
         int status;
     } cases[] = {
-        {"written at the end", false, {}, "last words", "", 0},
-        {"lost at the end", false, {{0, ENOSPC}}, "", "war: write error: No space left on device\n", 1},
+        {"written at the end", true, false, {}, "last words", "", 0},
+        {"written at the end without finish()", false, false, {}, "last words", "", -1},
+        {"lost at the end", true, false, {{0, ENOSPC}}, "", "war: write error: No space left on device\n", 1},
         {"written, then the window's question",
+         true,
          true,
          {},
          "last wordsPress Enter to close this window.\n",
@@ -114,7 +173,9 @@ TEST(ScriptedConsole, FinishWritesWhatWasNotFlushedAndGivesTheStreamsBack) {
         {
             Console console(LineEnds::lf);
             std::cout << "last words";
-            status = console.finish();
+            if (c.finishes) {
+                status = console.finish();
+            }
         }
         EXPECT_EQ(std::cin.rdbuf(in), before.rdbuf()) << c.what;
         EXPECT_EQ(std::cout.rdbuf(out), after.rdbuf()) << c.what;

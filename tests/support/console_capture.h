@@ -1,44 +1,57 @@
 #ifndef WAR_TESTS_CONSOLE_CAPTURE_H
 #define WAR_TESTS_CONSOLE_CAPTURE_H
 
-// ConsoleCapture: for its lifetime std::cin reads as from a console, what was
-// typed ahead at once and what is typed later on the next read, or meets a
-// read that fails instead; std::cout writes to a string; and the console
-// counts as a terminal or not, as asked. Afterwards both streams, their
-// states and the terminal check are as before, however the scope is left.
+// ConsoleCapture: for its lifetime the game's real Console runs over the
+// scripted platform, reading POSIX text.
+// - The console has already read what was typed ahead; what is typed later
+//   comes at its next read. Or that read fails instead (EIO), as a failed
+//   read of the console does, marking std::cin bad.
+// - output() is all that std::cout wrote so far.
+// - Standard output is a terminal that takes escape sequences, or not, and
+//   the program is alone on its console, or not, as asked.
+// Afterwards both streams are as before, their states included, however the
+// scope is left.
 
-#include <cstddef>
+#include <cerrno>
 #include <iostream>
-#include <sstream>
-#include <streambuf>
+#include <optional>
 #include <string>
 
 #include "console.h"
+#include "scripted_platform.h"
 
 class ConsoleCapture {
 public:
-    /// Whether the captured console counts as a terminal.
+    /// Whether standard output is a terminal that takes escape sequences.
     enum class Screen { text, terminal };
-    /// Whether the read after what was typed ahead gets what is typed later,
-    /// or fails, as a failed read of the console does, marking std::cin bad.
+    /// Whether the read after what was typed ahead gets what is typed later, or fails.
     enum class Next { types, fails };
+    /// Whether the program alone holds its console, whose window closes with it.
+    enum class Window { shared, ownedAlone };
 
     explicit ConsoleCapture(const std::string& typed = "", Screen screen = Screen::text)
         : ConsoleCapture(typed, "", Next::types, screen) {}
     ConsoleCapture(const std::string& typed, const std::string& later, Next next,
-                   Screen screen = Screen::text)
-        : oldInState_(std::cin.rdstate()),
-          oldOutState_(std::cout.rdstate()),
-          oldIsTerminal_(outputIsTerminal),
-          input_(typed, later, next),
-          oldIn_(std::cin.rdbuf(&input_)),  // rdbuf() also clears the state
-          oldOut_(std::cout.rdbuf(output_.rdbuf())) {
-        outputIsTerminal = screen == Screen::terminal ? isTerminal : isNotTerminal;
+                   Screen screen = Screen::text, Window window = Window::shared)
+        : oldInState_(std::cin.rdstate()), oldOutState_(std::cout.rdstate()) {
+        scripted::platform = scripted::Platform{};
+        for (const std::string* read : {&typed, &later}) {
+            if (!read->empty() && !(read == &later && next == Next::fails)) {
+                scripted::platform.reads.push_back(*read);  // an empty read would be the end of file
+            }
+        }
+        scripted::platform.readFailure = next == Next::fails ? EIO : 0;
+        scripted::platform.terminal = screen == Screen::terminal;
+        scripted::platform.alone = window == Window::ownedAlone;
+        neverRead_ = next == Next::fails ? later : "";
+        typedAndRead_ = next == Next::fails ? typed : typed + later;
+        console_.emplace(LineEnds::lf);
+        if (!typed.empty()) {
+            (void)std::cin.rdbuf()->sgetc();  // read ahead, taking nothing
+        }
     }
     ~ConsoleCapture() {
-        outputIsTerminal = oldIsTerminal_;
-        std::cin.rdbuf(oldIn_);
-        std::cout.rdbuf(oldOut_);
+        console_.reset();
         std::cin.clear(oldInState_);
         std::cout.clear(oldOutState_);
     }
@@ -46,58 +59,36 @@ public:
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
     /// Everything written to std::cout so far.
-    std::string output() const { return output_.str(); }
-    /// What the code under test left unread.
-    std::string unread() const { return input_.unread(); }
+    std::string output() const {
+        if (console_) {
+            std::cout.flush();
+        }
+        return scripted::platform.written;
+    }
+
+    /// What the code under test left unread. Ends the console first, as the
+    /// program's end does, which gives its read-ahead back.
+    std::string unread() {
+        if (console_) {
+            console_.reset();
+            std::cin.clear();
+        }
+        std::string rest;  // what the reads not yet made would bring
+        for (std::size_t read = scripted::platform.nextRead; read < scripted::platform.reads.size(); ++read) {
+            rest += scripted::platform.reads[read];
+        }
+        const std::string brought = typedAndRead_.substr(0, typedAndRead_.size() - rest.size());
+        const auto givenBack = static_cast<std::size_t>(scripted::platform.givenBack.back());
+        return brought.substr(brought.size() - givenBack) + rest + neverRead_;
+    }
 
 private:
-    // Standard input as a console gives it.
-    class Input final : public std::streambuf {
-    public:
-        Input(const std::string& typed, const std::string& later, Next next)
-            : text_(typed + later), fails_(next == Next::fails) {
-            setg(text_.data(), text_.data(), text_.data() + typed.size());
-        }
-
-        std::string unread() const { return text_.substr(static_cast<std::size_t>(gptr() - text_.data())); }
-
-    protected:
-        int_type underflow() override {
-            if (fails_) {
-                fails_ = false;
-                std::cin.setstate(std::ios_base::badbit);
-                return traits_type::eof();
-            }
-            char* const end = text_.data() + text_.size();
-            if (gptr() == end) {
-                return traits_type::eof();
-            }
-            setg(gptr(), gptr(), end);
-            return traits_type::to_int_type(*gptr());
-        }
-
-        // What was typed ahead is dropped, as a console drops it.
-        int sync() override {
-            setg(egptr(), egptr(), egptr());
-            return 0;
-        }
-
-    private:
-        std::string text_;  ///< typed ahead, then later
-        bool fails_;        ///< true until the failed read has happened
-    };
-
-    static bool isTerminal() { return true; }
-    static bool isNotTerminal() { return false; }
-
-    // Saved before anything is swapped, so they are declared first.
+    // Saved before the Console swaps the buffers, which clears the states.
     std::ios_base::iostate oldInState_;
     std::ios_base::iostate oldOutState_;
-    bool (*oldIsTerminal_)();
-    Input input_;
-    std::ostringstream output_;
-    std::streambuf* oldIn_;
-    std::streambuf* oldOut_;
+    std::string typedAndRead_;  ///< all that the script's reads bring
+    std::string neverRead_;     ///< typed after a read that fails
+    std::optional<Console> console_;
 };
 
 #endif

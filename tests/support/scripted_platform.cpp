@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "console_platform.h"
 
@@ -28,7 +27,7 @@ std::ptrdiff_t readIn(char* data, std::size_t count) {
     }
     std::string& next = platform.reads[platform.nextRead];
     const std::size_t got = std::min(count, next.size());
-    std::memcpy(data, next.data(), got);
+    next.copy(data, got);
     if (got == next.size()) {
         ++platform.nextRead;
     } else {

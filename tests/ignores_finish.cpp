@@ -1,0 +1,10 @@
+// Must not compile with -Werror: a caller that ignores finish() would lose
+// the exit status, and with it the report of lost input or output.
+
+#include "console.h"
+
+int main() {
+    Console console;
+    console.finish();
+    return 0;
+}

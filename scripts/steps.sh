@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # its tables are read by the scripts that source it
 # The steps of scripts/check, in the order in which it runs them: this table
 # alone names them. scripts/check and scripts/install-test-tools source it,
 # and CONTRIBUTING.md's table is made from it (scripts/check --table).
@@ -29,11 +30,11 @@ step sanitize "the tests again under AddressSanitizer and UndefinedBehaviorSanit
     "\`ctest --preset sanitize\` runs its tests again"
 step terminal "the unit tests on a pseudo-terminal, where they must pass the same" \
     "$native bsdutils" "the unit tests pass off a terminal but not on one"
-step analysis "clang-tidy, on the Windows sources and the tests' Windows parts with MinGW-w64's headers too, and cppcheck" \
-    "$native clang-tidy cppcheck g++-mingw-w64-x86-64-posix googletest" \
+step analysis "clang-tidy on every tracked C++ file, its Windows parts with MinGW-w64's headers too; cppcheck; shellcheck on every shell script" \
+    "$native git clang-tidy cppcheck shellcheck g++-mingw-w64-x86-64-posix googletest" \
     "mend the line, or silence a false alarm on that line with a reason"
-step format "clang-format, without changing a file; this table in CONTRIBUTING.md" \
-    "clang-format" "\`clang-format -i FILE\` mends a file, and \`scripts/check --table\` prints the table"
+step format "clang-format on every tracked C++ file, without changing one; this table in CONTRIBUTING.md" \
+    "git clang-format" "\`clang-format -i FILE\` mends a file, and \`scripts/check --table\` prints the table"
 step fuzz "a minute of fuzzing, half of it a whole game and half the console alone against its model (\`WAR_FUZZ_SECONDS\` sets how long)" \
     "cmake ninja-build g++ clang libclang-rt-dev gzip" \
     "the input that failed is in \`build/check/fuzz/TARGET/findings/\`; once mended, add it to \`fuzz/TARGET/regressions/\`"

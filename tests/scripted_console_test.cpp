@@ -1,7 +1,7 @@
-// The console's edges that only a scripted platform reaches in-process:
-// reads that fail after others, writes cut short before one fails, output
-// left for finish(), and a CR LF split across reads of every size. Each
-// expected outcome is written out.
+// The console's edges over the scripted platform, each outcome written out by
+// hand: reads that fail after others, short writes before one fails, output
+// left for finish(), the window that waits for Enter, and a CR LF split
+// across reads of every size.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,16 @@
 
 namespace {
 
+// The steps and states of the rows below, by their short names.
+constexpr Step character = Step::character;
+constexpr Step word = Step::word;
+constexpr Step line = Step::line;
+constexpr Step discard = Step::discard;
+constexpr State eof = State::eof;
+constexpr State eofAndFail = State::eofAndFail;
+constexpr State bad = State::bad;
+const char* const kEio = "war: read error: Input/output error\n";
+
 TEST(ScriptedConsole, GivesEachOutcomeItsOwnReason) {
     const struct {
         const char* what;
@@ -23,60 +33,80 @@ TEST(ScriptedConsole, GivesEachOutcomeItsOwnReason) {
         Outcome outcome;
     } cases[] = {
         {"a read that fails second: the word it cut short is not taken",
-         {LineEnds::lf, {"\nBo"}, EIO, {}, {Step::character, Step::word, Step::word}},
-         {{"\n|", "|b", "|b"}, "0\n1\n2\n", "war: read error: Input/output error\n", 1, 0}},
+         {/*ends=*/LineEnds::lf, /*reads=*/{"\nBo"}, /*readFailure=*/EIO, /*writes=*/{},
+          /*steps=*/{character, word, word}},
+         {/*taken=*/{{"\n"}, {"", bad}, {"", bad}}, /*written=*/"0\n1\n2\n", /*report=*/kEio, /*status=*/1,
+          /*givenBack=*/0}},
         {"a read that fails third, after a whole word",
-         {LineEnds::crLf, {"\r\n", "Bob "}, EIO, {}, {Step::character, Step::word, Step::line}},
-         {{"\n|", "Bob|", "|b"}, "0\n1\n2\n", "war: read error: Input/output error\n", 1, 0}},
+         {/*ends=*/LineEnds::crLf, /*reads=*/{"\r\n", "Bob "}, /*readFailure=*/EIO, /*writes=*/{},
+          /*steps=*/{character, word, line}},
+         {/*taken=*/{{"\n"}, {"Bob"}, {"", bad}}, /*written=*/"0\n1\n2\n", /*report=*/kEio, /*status=*/1,
+          /*givenBack=*/0}},
         {"a short write, then one that fails: nothing more is read, and the rest is given back",
-         {LineEnds::lf, {"\nBob rest\n"}, 0, {{1, 0}, {1, 0}, {0, ENOSPC}}, {Step::character, Step::word}},
-         {{"\n|", "|ef"}, "0\n", "war: write error: No space left on device\n", 1, 9}},
+         {/*ends=*/LineEnds::lf, /*reads=*/{"\nBob rest\n"}, /*readFailure=*/0,
+          /*writes=*/{{/*most=*/1, /*error=*/0}, {/*most=*/1, /*error=*/0}, {/*most=*/0, /*error=*/ENOSPC}},
+          /*steps=*/{character, word}},
+         {/*taken=*/{{"\n"}, {"", eofAndFail}}, /*written=*/"0\n",
+          /*report=*/"war: write error: No space left on device\n", /*status=*/1, /*givenBack=*/9}},
         {"a write that takes nothing",
-         {LineEnds::lf, {"\nBob\n"}, 0, {{0, 0}}, {Step::word}},
-         {{"|ef"}, "", "war: write error\n", 1, 0}},
-        {"a drop of what was typed ahead drops an end of input already read behind a CR",
-         {LineEnds::crLf, {"a\r", "", "b\n"}, 0, {}, {Step::word, Step::discard, Step::character}},
-         {{"a|", "|", "b|"}, "0\n1\n2\n", "", 0, 1, 1}},
-        {"a drop reads on to the end of a line that comes in pieces, of one byte too",
-         {LineEnds::lf, {"Ann", " ", "x", "\n", "ok\n"}, 0, {}, {Step::word, Step::discard, Step::line}},
-         {{"Ann|", "|", "ok|"}, "0\n1\n2\n", "", 0, 0, 1}},
-        {"an end of input behind a CR ends one read, and the next goes on",
-         {LineEnds::crLf,
-          {"a\r", "", "b\n"},
-          0,
-          {},
-          {Step::word, Step::character, Step::character, Step::character}},
-         {{"a|", "\r|", "|ef", "b|"}, "0\n1\n2\n3\n", "", 0, 1}},
-        {"an end of input with nothing kept ends one read, and the next reads on",
-         {LineEnds::crLf, {"\r\n", "", "Bob\r\n"}, 0, {}, {Step::character, Step::word, Step::word}},
-         {{"\n|", "|ef", "Bob|"}, "0\n1\n2\n", "", 0, 2}},
-        {"a byte-order mark that a read brings alone is no input",
-         {LineEnds::crLf, {"\xef\xbb\xbf", "\r\nBob\r\n"}, 0, {}, {Step::character, Step::word}},
-         {{"\n|", "Bob|"}, "0\n1\n", "", 0, 2}},
-        {"a byte-order mark that a later read brings first is input",
-         {LineEnds::crLf,
+         {/*ends=*/LineEnds::lf, /*reads=*/{"\nBob\n"}, /*readFailure=*/0,
+          /*writes=*/{{/*most=*/0, /*error=*/0}}, /*steps=*/{word}},
+         {/*taken=*/{{"", eofAndFail}}, /*written=*/"", /*report=*/"war: write error\n", /*status=*/1,
+          /*givenBack=*/0}},
+        {"a discard of typed-ahead input discards an end of file already read behind a CR",
+         {/*ends=*/LineEnds::crLf, /*reads=*/{"a\r", "", "b\n"}, /*readFailure=*/0, /*writes=*/{},
+          /*steps=*/{word, discard, character}},
+         {/*taken=*/{{"a"}, {""}, {"b"}}, /*written=*/"0\n1\n2\n", /*report=*/"", /*status=*/0,
+          /*givenBack=*/1,
+          /*discards=*/1}},
+        {"a discard reads on to the end of a line that arrives in pieces, of one byte too",
+         {/*ends=*/LineEnds::lf, /*reads=*/{"Ann", " ", "x", "\n", "ok\n"}, /*readFailure=*/0, /*writes=*/{},
+          /*steps=*/{word, discard, line}},
+         {/*taken=*/{{"Ann"}, {""}, {"ok"}}, /*written=*/"0\n1\n2\n", /*report=*/"", /*status=*/0,
+          /*givenBack=*/0, /*discards=*/1}},
+        {"an end of file behind a CR ends one read, and the next goes on",
+         {/*ends=*/LineEnds::crLf, /*reads=*/{"a\r", "", "b\n"}, /*readFailure=*/0, /*writes=*/{},
+          /*steps=*/{word, character, character, character}},
+         {/*taken=*/{{"a"}, {"\r"}, {"", eofAndFail}, {"b"}}, /*written=*/"0\n1\n2\n3\n", /*report=*/"",
+          /*status=*/0, /*givenBack=*/1}},
+        {"an end of file with nothing kept ends one read, and the next reads on",
+         {/*ends=*/LineEnds::crLf, /*reads=*/{"\r\n", "", "Bob\r\n"}, /*readFailure=*/0, /*writes=*/{},
+          /*steps=*/{character, word, word}},
+         {/*taken=*/{{"\n"}, {"", eofAndFail}, {"Bob"}}, /*written=*/"0\n1\n2\n", /*report=*/"", /*status=*/0,
+          /*givenBack=*/2}},
+        {"a BOM that a read brings alone is no input",
+         {/*ends=*/LineEnds::crLf, /*reads=*/{"\xef\xbb\xbf", "\r\nBob\r\n"}, /*readFailure=*/0,
+          /*writes=*/{},
+          /*steps=*/{character, word}},
+         {/*taken=*/{{"\n"}, {"Bob"}}, /*written=*/"0\n1\n", /*report=*/"", /*status=*/0, /*givenBack=*/2}},
+        {"a BOM that a later read brings first is input",
+         {/*ends=*/LineEnds::crLf, /*reads=*/
           {"\r\n",
            "\xef\xbb\xbf"
            "Bob\r\n"},
-          0,
-          {},
-          {Step::character, Step::word}},
-         {{"\n|",
-           "\xef\xbb\xbf"
-           "Bob|"},
-          "0\n1\n",
-          "",
-          0,
-          2}},
-        {"a drop before any read reads nothing",
-         {LineEnds::lf, {"Bob\n"}, 0, {}, {Step::discard, Step::word}},
-         {{"|", "Bob|"}, "0\n1\n", "", 0, 1, 1}},
-        {"a read that fails after a mark that came alone: the mark was taken",
-         {LineEnds::crLf, {"\xef\xbb\xbf"}, EIO, {}, {Step::character}},
-         {{"|b"}, "0\n", "war: read error: Input/output error\n", 1, 0}},
+          /*readFailure=*/0,
+          /*writes=*/{},
+          /*steps=*/{character, word}},
+         {/*taken=*/{{"\n"},
+                     {"\xef\xbb\xbf"
+                      "Bob"}},
+          /*written=*/"0\n1\n", /*report=*/"", /*status=*/0,
+          /*givenBack=*/2}},
+        {"a discard before any read reads nothing",
+         {/*ends=*/LineEnds::lf, /*reads=*/{"Bob\n"}, /*readFailure=*/0, /*writes=*/{},
+          /*steps=*/{discard, word}},
+         {/*taken=*/{{""}, {"Bob"}}, /*written=*/"0\n1\n", /*report=*/"", /*status=*/0, /*givenBack=*/1,
+          /*discards=*/1}},
+        {"a read that fails after a BOM that came alone: the BOM was taken",
+         {/*ends=*/LineEnds::crLf, /*reads=*/{"\xef\xbb\xbf"}, /*readFailure=*/EIO, /*writes=*/{},
+          /*steps=*/{character}},
+         {/*taken=*/{{"", bad}}, /*written=*/"0\n", /*report=*/kEio, /*status=*/1, /*givenBack=*/0}},
         {"a read that fails after output is lost is never made",
-         {LineEnds::lf, {}, EIO, {{0, EPIPE}}, {Step::word}},
-         {{"|ef"}, "", "war: write error: Broken pipe\n", 1, 0}},
+         {/*ends=*/LineEnds::lf, /*reads=*/{}, /*readFailure=*/EIO,
+          /*writes=*/{{/*most=*/0, /*error=*/EPIPE}},
+          /*steps=*/{word}},
+         {/*taken=*/{{"", eofAndFail}}, /*written=*/"", /*report=*/"war: write error: Broken pipe\n",
+          /*status=*/1, /*givenBack=*/0}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(play(c.session), c.outcome) << c.what << "\ngot:\n" << describe(play(c.session));
@@ -99,35 +129,22 @@ TEST(HoldWindowOpen, WaitsForALineOnlyWhenAloneOnTheConsole) {
         const char* output;
         const char* unread;
     } cases[] = {
-        {"sharing the console: nothing asked, nothing read",
-         shared,
-         {},
-         " Lee\n",
-         "\nmore\n",
-         types,
-         "",
-         " Lee\n\nmore\n"},
-        {"alone: what was typed ahead is no answer; one line is",
-         alone,
-         {},
-         " Lee\n",
-         "ok\nmore\n",
-         types,
-         question,
-         "more\n"},
-        {"alone, after the end of input: a console can still give a line", alone, atEnd, "", "\nmore\n",
-         types, question, "more\n"},
-        {"alone, and input ends", alone, {}, "", "", types, question, ""},
-        {"alone, and the read fails: the window goes at once",
-         alone,
-         {},
-         "",
-         "\nmore\n",
-         ConsoleCapture::Next::fails,
-         question,
-         "\nmore\n"},
-        {"alone, after a failed read: nothing asked, nothing read", alone, std::ios_base::badbit, "",
-         "\nmore\n", types, "", "\nmore\n"},
+        {"sharing the console: nothing asked, nothing read", /*window=*/shared, /*before=*/{},
+         /*typed=*/" Lee\n",
+         /*later=*/"\nmore\n", /*next=*/types, /*output=*/"", /*unread=*/" Lee\n\nmore\n"},
+        {"alone: what was typed ahead is no answer; one line is", /*window=*/alone, /*before=*/{},
+         /*typed=*/" Lee\n", /*later=*/"ok\nmore\n", /*next=*/types, /*output=*/question,
+         /*unread=*/"more\n"},
+        {"alone, after the end of file: a console can still give a line", /*window=*/alone, /*before=*/atEnd,
+         /*typed=*/"", /*later=*/"\nmore\n", /*next=*/types, /*output=*/question, /*unread=*/"more\n"},
+        {"alone, and input ends", /*window=*/alone, /*before=*/{}, /*typed=*/"", /*later=*/"", /*next=*/types,
+         /*output=*/question, /*unread=*/""},
+        {"alone, and the read fails: the window goes at once", /*window=*/alone, /*before=*/{}, /*typed=*/"",
+         /*later=*/"\nmore\n", /*next=*/ConsoleCapture::Next::fails, /*output=*/question,
+         /*unread=*/"\nmore\n"},
+        {"alone, after a failed read: nothing asked, nothing read", /*window=*/alone,
+         /*before=*/std::ios_base::badbit, /*typed=*/"", /*later=*/"\nmore\n", /*next=*/types, /*output=*/"",
+         /*unread=*/"\nmore\n"},
     };
     for (const auto& c : cases) {
         ConsoleCapture console(c.typed, c.later, c.next, ConsoleCapture::Screen::text, c.window);
@@ -148,16 +165,14 @@ TEST(ScriptedConsole, FinishWritesWhatWasNotFlushedAndGivesTheStreamsBack) {
         const char* report;
         int status;
     } cases[] = {
-        {"written at the end", true, false, {}, "last words", "", 0},
-        {"written at the end without finish()", false, false, {}, "last words", "", -1},
-        {"lost at the end", true, false, {{0, ENOSPC}}, "", "war: write error: No space left on device\n", 1},
-        {"written, then the window's question",
-         true,
-         true,
-         {},
-         "last wordsPress Enter to close this window.\n",
-         "",
-         0},
+        {"written at the end", /*finishes=*/true, /*alone=*/false, /*writes=*/{}, /*written=*/"last words",
+         /*report=*/"", /*status=*/0},
+        {"written at the end without finish()", /*finishes=*/false, /*alone=*/false, /*writes=*/{},
+         /*written=*/"last words", /*report=*/"", /*status=*/-1},
+        {"lost at the end", /*finishes=*/true, /*alone=*/false, /*writes=*/{{/*most=*/0, /*error=*/ENOSPC}},
+         /*written=*/"", /*report=*/"war: write error: No space left on device\n", /*status=*/1},
+        {"written, then the window's question", /*finishes=*/true, /*alone=*/true, /*writes=*/{},
+         /*written=*/"last wordsPress Enter to close this window.\n", /*report=*/"", /*status=*/0},
     };
     for (const auto& c : cases) {
         scripted::platform = scripted::Platform{};
@@ -194,8 +209,9 @@ TEST(ScriptedConsole, JoinsACrLfSplitAcrossReadsOfEverySize) {
         for (std::size_t at = 0; at < typed.size(); at += size) {
             session.reads.push_back(typed.substr(at, size));
         }
-        session.steps = {Step::character, Step::word, Step::line, Step::line, Step::character};
-        const Outcome outcome{{"\n|", "Bob|", "|", "rest|", "|ef"}, "0\n1\n2\n3\n4\n", "", 0, 0};
+        session.steps = {character, word, line, line, character};
+        const Outcome outcome{/*taken=*/{{"\n"}, {"Bob"}, {""}, {"rest"}, {"", eofAndFail}},
+                              /*written=*/"0\n1\n2\n3\n4\n", /*report=*/"", /*status=*/0, /*givenBack=*/0};
         EXPECT_EQ(play(session), outcome) << "reads of " << size << "\ngot:\n" << describe(play(session));
     }
 }

@@ -8,12 +8,15 @@
 namespace {
 
 // The stream's state after a step: a failed read alone, or the end met and a step that took nothing.
-std::string stateOf(std::ios_base::iostate state) {
+State stateOf(std::ios_base::iostate state) {
     if ((state & std::ios_base::badbit) != 0) {
-        return "b";
+        return State::bad;
     }
-    return std::string((state & std::ios_base::eofbit) != 0 ? "e" : "") +
-           ((state & std::ios_base::failbit) != 0 ? "f" : "");
+    const bool eof = (state & std::ios_base::eofbit) != 0;
+    if ((state & std::ios_base::failbit) != 0) {
+        return eof ? State::eofAndFail : State::fail;
+    }
+    return eof ? State::eof : State::good;
 }
 
 std::string lineBefore(std::size_t step) { return std::to_string(step) + "\n"; }
@@ -65,7 +68,7 @@ Outcome play(const Session& session) {
             if (std::cin.bad()) {
                 taken.clear();  // the game takes nothing that a failure cut short
             }
-            outcome.taken.push_back(taken + "|" + stateOf(std::cin.rdstate()));
+            outcome.taken.push_back({taken, stateOf(std::cin.rdstate())});
         }
         outcome.status = console.finish();
     }
@@ -215,27 +218,27 @@ private:
 
     static bool isBlank(char c) { return std::strchr(" \t\n\v\f\r", c) != nullptr && c != '\0'; }
 
-    std::string step(Step kind) {
+    Took step(Step kind) {
         if (kind == Step::discard) {
             discard();
-            return bad_ ? "|b" : "|";
+            return {"", bad_ ? State::bad : State::good};
         }
         if (bad_) {
-            return "|b";
+            return {"", State::bad};
         }
         std::string taken;
         bool started = kind != Step::word;
         for (;;) {
             const Next n = next();
             if (n.kind == Kind::failure) {
-                return "|b";
+                return {"", State::bad};
             }
             if (n.kind == Kind::end) {
-                return taken + (taken.empty() ? "|ef" : "|e");
+                return {taken, taken.empty() ? State::eofAndFail : State::eof};
             }
             if (kind == Step::word && isBlank(n.c)) {
                 if (started) {
-                    return taken + "|";
+                    return {taken, State::good};
                 }
                 at_ += n.width;
                 continue;
@@ -243,11 +246,11 @@ private:
             started = true;
             at_ += n.width;
             if (kind == Step::line && n.c == '\n') {
-                return taken + "|";
+                return {taken, State::good};
             }
             taken.push_back(n.c);
             if (kind == Step::character) {
-                return taken + "|";
+                return {taken, State::good};
             }
         }
     }
@@ -371,8 +374,9 @@ std::string describe(const Session& session) {
 std::string describe(const Outcome& outcome) {
     std::ostringstream out;
     out << "  taken:";
+    const char* const states[] = {"", "eof", "eof fail", "fail", "bad"};
     for (const auto& taken : outcome.taken) {
-        out << " [" << visible(taken) << "]";
+        out << " [" << visible(taken.text) << "|" << states[static_cast<int>(taken.state)] << "]";
     }
     out << "\n  written: [" << visible(outcome.written) << "]\n  report: [" << visible(outcome.report)
         << "]\n  status " << outcome.status << ", given back " << outcome.givenBack << ", drops "

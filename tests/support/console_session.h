@@ -24,14 +24,31 @@ struct Session {
     std::vector<Step> steps;              ///< made in turn, each after a line of output
 };
 
+/// The stream's state after a step.
+enum class State {
+    good,        ///< no flag
+    eof,         ///< eofbit: the step met the end of file after taking something
+    eofAndFail,  ///< eofbit and failbit: the step met the end of file and took nothing
+    fail,        ///< failbit alone
+    bad,         ///< badbit: a read failed, and the step took nothing
+};
+
+/// What one step took, and the stream's state after it.
+struct Took {
+    std::string text;
+    State state = State::good;
+
+    bool operator==(const Took& other) const { return text == other.text && state == other.state; }
+};
+
 /// What a session gave.
 struct Outcome {
-    std::vector<std::string> taken;  ///< what each step took, then its stream's state: e(of) f(ail) b(ad)
-    std::string written;             ///< what standard output took
-    std::string report;              ///< what standard error took
-    int status = 0;                  ///< what finish() returned
-    std::ptrdiff_t givenBack = 0;    ///< the count given back to standard input
-    int discards = 0;                ///< how often the console's own typed-ahead input was dropped
+    std::vector<Took> taken;       ///< what each step took
+    std::string written;           ///< what standard output took
+    std::string report;            ///< what standard error took
+    int status = 0;                ///< what finish() returned
+    std::ptrdiff_t givenBack = 0;  ///< the count given back to standard input
+    int discards = 0;              ///< how often the console's own typed-ahead input was dropped
 
     bool operator==(const Outcome& other) const;
 };

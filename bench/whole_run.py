@@ -19,10 +19,14 @@ import subprocess
 import sys
 import tempfile
 
+# The prompts, written once for the tests and the benchmarks, in the tests' model.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "e2e"))
+import model  # noqa: E402  (found only once the path is set)
+
 INPUT = b"\nBob\n"
 # The reads follow these lines, as in the game.
-KEY_PROMPT = "Press any key to start the game engine"
-NAME_PROMPT = "What is your name?"
+KEY_PROMPT = model.KEY_PROMPT
+NAME_PROMPT = model.GREETING[-1]
 
 
 def cxx_literal(text):

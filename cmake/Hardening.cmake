@@ -1,10 +1,11 @@
-# Debian's hardening for every target of ours: the flags that dpkg-buildflags
-# gives where it is present, for the packager's DEB_BUILD_MAINT_OPTIONS when
-# they are set and hardening=+all otherwise, and for the architecture built
-# for; elsewhere the list of hardening=+all, so that a plain build is
-# hardened too. A flag that CXXFLAGS or LDFLAGS already hold is not added
-# again. Sanitizer and fuzzer builds watch in their own way and go without,
-# and -DWAR_HARDEN=OFF leaves it all to the packager.
+# Debian's hardening flags for every target of ours.
+# - Where dpkg-buildflags is present, its flags: for the packager's
+#   DEB_BUILD_MAINT_OPTIONS when they are set, hardening=+all otherwise, and
+#   for the architecture built for.
+# - Elsewhere, the flags of hardening=+all, so that a plain build is hardened too.
+# - A flag that CXXFLAGS or LDFLAGS already hold is not added again.
+# - Sanitizer and fuzzer builds go without: they watch in their own way.
+# - -DWAR_HARDEN=OFF leaves it all to the packager.
 
 option(WAR_HARDEN "Build with Debian's hardening flags" ON)
 

@@ -1,8 +1,9 @@
 #ifndef WAR_CARD_H
 #define WAR_CARD_H
 
-// Card: a plain value; a default card has empty texts and value 0, never an
-// indeterminate one.
+// Card: a plain value of one playing card.
+// - Copied and compared member-wise; it has no identity beyond its fields.
+// - A default card has empty texts and value 0, never an indeterminate one.
 
 #include <ostream>
 #include <string>

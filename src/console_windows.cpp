@@ -115,7 +115,7 @@ bool isAloneOnConsole() {
     // gets a console of its own, which closes the moment it exits; a shell
     // that started it holds the console too. A redirected stream is read or
     // written by someone else, and nobody waits at that window.
-    // Room for two: a count of one is all that is asked.
+    // With room for two processes, the count tells one from more.
     std::array<DWORD, 2> processes{};
     if (GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) != 1) {
         return false;

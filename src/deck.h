@@ -1,8 +1,9 @@
 #ifndef WAR_DECK_H
 #define WAR_DECK_H
 
-// Deck: an ordered pile of cards, top first; every operation is defined for any
-// size, and dealing out or adding n cards costs O(n) in all.
+// Deck: an ordered pile of cards, top first.
+// - Every operation is defined for any size, an empty deck included.
+// - Dealing out or adding n cards costs O(n) in all.
 
 #include <deque>
 #include <string>

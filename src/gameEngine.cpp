@@ -30,7 +30,7 @@ void GameEngine::greetPlayer() {
     std::string name = readWord();
     if (name.empty()) {
         std::cout << "Please enter your name.." << std::endl;
-        // The stream remembers the end of input; forgetting it makes the second
+        // The stream remembers the end of file; forgetting it makes the second
         // read real: at a terminal it waits for the player, on a pipe or a file
         // it ends at once. A bad stream stays bad: nothing more can come.
         if (!std::cin.bad()) {
@@ -108,7 +108,7 @@ bool GameEngine::offerReplay() {
         if (answer == "y" || answer == "Y") {
             return true;
         }
-        // No answer can come after end of input, so it is taken as a no.
+        // No answer can come after the end of file, so it is taken as a no.
         if (answer.empty() || answer == "n" || answer == "N") {
             std::cout << "Goodbye!" << std::endl;
             return false;

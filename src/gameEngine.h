@@ -1,8 +1,9 @@
 #ifndef WAR_GAME_ENGINE_H
 #define WAR_GAME_ENGINE_H
 
-// GameEngine: War between the console's player and the computer; every read of
-// standard input ends on end of input or a failed read, and no operation asks forever.
+// GameEngine: War between the console's player and the computer.
+// - Every read of standard input ends at the end of file or at a failed read.
+// - No operation asks for ever: each asks again only while an answer can come.
 
 #include <string>
 
@@ -20,7 +21,8 @@ public:
     void war();
     /// True when a side has no cards; otherwise waits for one character.
     bool checkWinner();
-    /// Asks until the answer is y, Y, n or N; no answer that can come counts as no.
+    /// Asks until the answer is y, Y, n or N. At the end of file, or after a
+    /// failed read, no answer can come, and the answer is no.
     bool offerReplay();
 
 private:

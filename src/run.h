@@ -1,8 +1,9 @@
 #ifndef WAR_RUN_H
 #define WAR_RUN_H
 
-// A run of the program, as main makes it and the fuzzer makes it again: the
-// deck's walkthrough, then one round of War; it ends whatever is typed.
+// A run of the program: the deck's walkthrough, then one round of War.
+// - main plays it, and the game's fuzz target plays it again.
+// - It ends whatever is typed.
 
 #include "gameEngine.h"
 

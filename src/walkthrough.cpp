@@ -25,6 +25,6 @@ void walkThroughTheDeck() {
     fiveCards.outputDeck();
 
     std::cout << "Press any key to start the game engine" << std::endl;
-    std::cin.get();  // at end of input this returns at once and the run goes on
+    std::cin.get();  // at the end of file this returns at once and the run goes on
     std::cout << "The game engine" << std::endl;
 }

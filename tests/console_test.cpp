@@ -197,7 +197,7 @@ TEST(ConsoleInput, GivesStandardInputBackItsTextMode) {
 }
 #endif
 
-TEST(ConsoleInput, ASyncDropsWhatWasTypedAhead) {
+TEST(ConsoleInput, ASyncDiscardsTypedAheadInput) {
     const struct {
         const char* what;
         std::string input;

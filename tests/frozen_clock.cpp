@@ -1,9 +1,10 @@
-// A clock frozen at the second that WAR_FROZEN_SECOND gives, read at each
-// call: the tests preload it in the program under test, and the game's fuzz
-// target links it and sets the second for each input. Built with the
-// program's own 64-bit time, time() here is the function that the program
-// calls, which is not the one that libfaketime replaces where time_t once had
-// 32 bits.
+// The tests' frozen clock: time() gives the second in WAR_FROZEN_SECOND,
+// read at each call, or the real time when it is not set.
+// - The end-to-end tests preload it in the program under test.
+// - The game's fuzz target links it, and sets the second for each input.
+// It is built with the program's own 64-bit time_t, so it replaces the time()
+// that the program calls; libfaketime replaces the 32-bit one where time_t
+// once had 32 bits, and misses it.
 
 #include <cstdlib>
 #include <ctime>

@@ -220,7 +220,7 @@ class Console:
 
     def type(self, keys, timeout=30):
         """Types `keys` once Wine's console has the terminal. Until then the
-        terminal is in its own line mode, and Wine drops what was typed in it
+        terminal is in its own line mode, and Wine discards what was typed in it
         when it takes over, which it may do only at the program's first read."""
         terminal = os.open(self.terminal, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
         try:

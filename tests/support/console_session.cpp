@@ -85,8 +85,8 @@ namespace {
 
 // The model reads the session's input as a row of events, each brought by one
 // read: a byte, the end of input, or a failure. Text is taken from it by the
-// rules alone: how many bytes a read returns matters only to what a drop of
-// typed-ahead input drops and to what is left unread.
+// rules alone: how many bytes a read returns matters only to what a discard of
+// typed-ahead input discards and to what is left unread.
 class Model {
 public:
     explicit Model(const Session& session) : session_(session) {
@@ -122,7 +122,7 @@ public:
                 line.erase(0, static_cast<std::size_t>(most));
             }
             outcome.taken.push_back(step(session_.steps[i]));
-            // Each drop also drops what the console itself holds, output lost or not.
+            // Each discard also discards what the console itself holds, output lost or not.
             outcome.discards += session_.steps[i] == Step::discard ? 1 : 0;
         }
         if (readReason_ != 0) {
@@ -255,7 +255,7 @@ private:
         }
     }
 
-    // Drops what the reads made so far brought, and then, while the last
+    // Discards what the reads made so far brought, and then, while the last
     // read stopped inside a line, what the next ones bring.
     void discard() {
         if (stopped_) {
@@ -379,7 +379,7 @@ std::string describe(const Outcome& outcome) {
         out << " [" << visible(taken.text) << "|" << states[static_cast<int>(taken.state)] << "]";
     }
     out << "\n  written: [" << visible(outcome.written) << "]\n  report: [" << visible(outcome.report)
-        << "]\n  status " << outcome.status << ", given back " << outcome.givenBack << ", drops "
+        << "]\n  status " << outcome.status << ", given back " << outcome.givenBack << ", discards "
         << outcome.discards;
     return out.str();
 }

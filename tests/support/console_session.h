@@ -2,9 +2,11 @@
 #define WAR_TESTS_CONSOLE_SESSION_H
 
 // A session: the game's kinds of read, made in turn on a Console over the
-// scripted platform, with a line written before each. play() runs it on the
-// real Console; model() says what it must give, from the rules of the text
-// alone, knowing nothing of the Console's buffer. The two must agree.
+// scripted platform, with a line written before each.
+// - play() runs it on the real Console.
+// - model() says what it must give, from the rules of the text alone, knowing
+//   nothing of the Console's buffer.
+// The two must agree.
 
 #include <cstddef>
 #include <string>
@@ -13,7 +15,7 @@
 #include "console.h"
 #include "scripted_platform.h"
 
-/// One of the game's reads, or a drop of what was typed ahead.
+/// One of the game's reads, or a discard of typed-ahead input.
 enum class Step { character, word, line, discard };
 
 struct Session {
@@ -48,7 +50,7 @@ struct Outcome {
     std::string report;            ///< what standard error took
     int status = 0;                ///< what finish() returned
     std::ptrdiff_t givenBack = 0;  ///< the count given back to standard input
-    int discards = 0;              ///< how often the console's own typed-ahead input was dropped
+    int discards = 0;              ///< how often the console's own typed-ahead input was discarded
 
     bool operator==(const Outcome& other) const;
 };

@@ -1,11 +1,15 @@
 #ifndef WAR_TESTS_SCRIPTED_PLATFORM_H
 #define WAR_TESTS_SCRIPTED_PLATFORM_H
 
-// The console's raw calls as a script says, for the tests and the fuzzer,
-// which link scripted_platform.cpp instead of the platform's own file: each
-// read returns the bytes the script gives it, or fails; each write takes as
-// many bytes as the script lets it, or fails; and every call is recorded.
-// Never part of the game.
+// The scripted platform: the console's raw calls as a script says. The tests
+// and the fuzzer link scripted_platform.cpp instead of the platform's own file;
+// the game never does.
+// - Each read returns the bytes that the script gives it, or fails.
+// - Each write takes as many bytes as the script lets it (a short write), or
+//   none, or fails.
+// - Standard output is a terminal, and the program alone on its console, as
+//   the script says.
+// - Every call is recorded.
 
 #include <cstddef>
 #include <string>
@@ -32,7 +36,7 @@ struct Platform {
     std::string written;                    ///< what standard output took
     std::string errors;                     ///< what standard error took
     std::vector<std::ptrdiff_t> givenBack;  ///< each count given back to standard input
-    int discards = 0;                       ///< how often typed-ahead input was dropped
+    int discards = 0;                       ///< how often typed-ahead input was discarded
 };
 
 /// The script and record of the calls; a test sets it afresh before it makes a Console.

@@ -1,8 +1,10 @@
 #ifndef WAR_TESTS_TEST_SUPPORT_H
 #define WAR_TESTS_TEST_SUPPORT_H
 
-// Test support: the console capture, decks as printed text, and a guard for
-// tests that need everything to happen within one second of the clock.
+// Test support for the unit tests:
+// - ConsoleCapture, the game's console over the scripted platform;
+// - a deck as printed text;
+// - a guard for tests that need everything to happen within one second.
 
 #include <gtest/gtest.h>
 

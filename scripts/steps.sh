@@ -21,7 +21,7 @@ step() {
     hint[$1]=$4
 }
 
-step gcc "the unit and end-to-end tests, built with g++, warnings as errors" \
+step gcc "every test, built with g++, warnings as errors: unit, model, end-to-end, memcheck and the fuzz inputs' replay" \
     "$native" "\`ctest --preset gcc\` runs its tests again"
 step clang "the same tests, built with clang++, warnings as errors" \
     "$native clang" "\`ctest --preset clang\` runs its tests again"

@@ -27,8 +27,7 @@ if(WIN32)
   configure_file(packaging/war.rc.in war.rc @ONLY)
   enable_language(RC)
   target_sources(war PRIVATE ${PROJECT_BINARY_DIR}/war.rc)
-  # In the order of their names, which is the order of the zip's entries; the
-  # texts with Windows' line ends.
+  # The texts with Windows' line ends.
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
@@ -41,6 +40,8 @@ if(WIN32)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_FILE_NAME war-${PROJECT_VERSION}-win64)
   set(CPACK_STRIP_FILES ON)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/deterministic-zip.cmake)
+  set(CPACK_WAR_CMAKE ${CMAKE_COMMAND})
   include(CPack)
   return()
 endif()

@@ -66,6 +66,6 @@ unset target arch
 
 step cross "war built for $cross_names with Debian's cross compilers, its unit and end-to-end tests run under qemu-user, and for i386 natively too, where qemu cannot show some; each \`.deb\` with its architecture, lintian silent on it" \
     "$cross" "\`ctest --preset cross-ARCH\` runs one architecture's tests again"
-step reproducible "the \`.deb\` and the zip built twice from the last commit, in two folders, at two times and with two umasks: the same bytes" \
-    "git cmake ninja-build g++ gzip dpkg-dev file binutils g++-mingw-w64-x86-64-posix mandoc diffoscope-minimal" \
+step reproducible "the \`.deb\` and the zip built twice from the last commit, under the variations of Debian's reprotest (the build path, the file system and the order in which it lists a folder, the umask, the locale, the time zone, the time, the home folder and the number of CPUs): the same bytes" \
+    "git cmake ninja-build g++ gzip dpkg-dev file binutils g++-mingw-w64-x86-64-posix mandoc diffoscope-minimal disorderfs faketime" \
     "diffoscope's report above shows what differs"

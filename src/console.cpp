@@ -251,9 +251,14 @@ int Console::finish() {
         }
         report += "\n";
     }
-    if (!report.empty()) {
-        // If standard error fails too, it is too late to tell anyone.
-        (void)platform::writeError(report.data(), static_cast<std::ptrdiff_t>(report.size()));
+    // Written whole through short writes. If standard error fails too, it is
+    // too late to tell anyone.
+    for (const char *next = report.data(), *const last = next + report.size(); next < last;) {
+        const std::ptrdiff_t written = platform::writeError(next, last - next);
+        if (written <= 0) {
+            break;
+        }
+        next += written;
     }
     holdWindowOpen();
     return report.empty() ? 0 : 1;

@@ -85,9 +85,7 @@ TEST_P(EveryInput, GivesWhatTheModelGives) {
                         }
                         const Outcome expected = model(session);
                         const Outcome got = play(session);
-                        ASSERT_EQ(got, expected) << describe(session) << "\ngot:\n"
-                                                 << describe(got) << "\nexpected:\n"
-                                                 << describe(expected);
+                        ASSERT_EQ(got, expected) << describe(session);
                     }
                 }
             }

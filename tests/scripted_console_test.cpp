@@ -109,7 +109,7 @@ TEST(ScriptedConsole, GivesEachOutcomeItsOwnReason) {
           /*status=*/1, /*givenBack=*/0}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(play(c.session), c.outcome) << c.what << "\ngot:\n" << describe(play(c.session));
+        EXPECT_EQ(play(c.session), c.outcome) << c.what;
     }
 }
 
@@ -161,22 +161,35 @@ TEST(ScriptedConsole, FinishWritesWhatWasNotFlushedAndGivesTheStreamsBack) {
         bool finishes;  // false: finish() is never called, and the Console ends without it
         bool alone;     // on a console of its own, whose window waits for Enter
         std::vector<scripted::Write> writes;
+        std::vector<scripted::Write> errorWrites;
         const char* written;
         const char* report;
         int status;
     } cases[] = {
-        {"written at the end", /*finishes=*/true, /*alone=*/false, /*writes=*/{}, /*written=*/"last words",
-         /*report=*/"", /*status=*/0},
+        {"written at the end", /*finishes=*/true, /*alone=*/false, /*writes=*/{}, /*errorWrites=*/{},
+         /*written=*/"last words", /*report=*/"", /*status=*/0},
         {"written at the end without finish()", /*finishes=*/false, /*alone=*/false, /*writes=*/{},
-         /*written=*/"last words", /*report=*/"", /*status=*/-1},
+         /*errorWrites=*/{}, /*written=*/"last words", /*report=*/"", /*status=*/-1},
         {"lost at the end", /*finishes=*/true, /*alone=*/false, /*writes=*/{{/*most=*/0, /*error=*/ENOSPC}},
-         /*written=*/"", /*report=*/"war: write error: No space left on device\n", /*status=*/1},
+         /*errorWrites=*/{}, /*written=*/"", /*report=*/"war: write error: No space left on device\n",
+         /*status=*/1},
+        {"lost at the end, the report written whole through short writes", /*finishes=*/true, /*alone=*/false,
+         /*writes=*/{{/*most=*/0, /*error=*/ENOSPC}},
+         /*errorWrites=*/{{/*most=*/10, /*error=*/0}, {/*most=*/1, /*error=*/0}}, /*written=*/"",
+         /*report=*/"war: write error: No space left on device\n", /*status=*/1},
+        {"lost at the end, and standard error fails partway: the status says so all the same",
+         /*finishes=*/true,
+         /*alone=*/false, /*writes=*/{{/*most=*/0, /*error=*/ENOSPC}},
+         /*errorWrites=*/{{/*most=*/10, /*error=*/0}, {/*most=*/0, /*error=*/EIO}}, /*written=*/"",
+         /*report=*/"war: write", /*status=*/1},
         {"written, then the window's question", /*finishes=*/true, /*alone=*/true, /*writes=*/{},
-         /*written=*/"last wordsPress Enter to close this window.\n", /*report=*/"", /*status=*/0},
+         /*errorWrites=*/{}, /*written=*/"last wordsPress Enter to close this window.\n", /*report=*/"",
+         /*status=*/0},
     };
     for (const auto& c : cases) {
         scripted::platform = scripted::Platform{};
         scripted::platform.writes = c.writes;
+        scripted::platform.errorWrites = c.errorWrites;
         scripted::platform.alone = c.alone;
         scripted::platform.reads = {"\n"};
         // Buffers of the test's own, so that the streams' are known afterwards.
@@ -212,7 +225,7 @@ TEST(ScriptedConsole, JoinsACrLfSplitAcrossReadsOfEverySize) {
         session.steps = {character, word, line, line, character};
         const Outcome outcome{/*taken=*/{{"\n"}, {"Bob"}, {""}, {"rest"}, {"", eofAndFail}},
                               /*written=*/"0\n1\n2\n3\n4\n", /*report=*/"", /*status=*/0, /*givenBack=*/0};
-        EXPECT_EQ(play(session), outcome) << "reads of " << size << "\ngot:\n" << describe(play(session));
+        EXPECT_EQ(play(session), outcome) << "reads of " << size;
     }
 }
 

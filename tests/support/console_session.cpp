@@ -383,3 +383,7 @@ std::string describe(const Outcome& outcome) {
         << outcome.discards;
     return out.str();
 }
+
+void PrintTo(const Session& session, std::ostream* out) { *out << "\n" << describe(session); }
+
+void PrintTo(const Outcome& outcome, std::ostream* out) { *out << "\n" << describe(outcome); }

@@ -9,6 +9,7 @@
 // The two must agree.
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,5 +63,8 @@ Outcome model(const Session& session);
 /// Both, readable, for a failure's message.
 std::string describe(const Session& session);
 std::string describe(const Outcome& outcome);
+/// GoogleTest's printers for both: describe()'s text, not a dump of bytes.
+void PrintTo(const Session& session, std::ostream* out);
+void PrintTo(const Outcome& outcome, std::ostream* out);
 
 #endif

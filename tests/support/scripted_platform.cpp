@@ -36,25 +36,34 @@ std::ptrdiff_t readIn(char* data, std::size_t count) {
     return static_cast<std::ptrdiff_t>(got);
 }
 
-std::ptrdiff_t writeError(const char* data, std::ptrdiff_t count) {
-    platform.errors.append(data, static_cast<std::size_t>(count));
-    return count;
-}
+namespace {
 
-std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count) {
-    std::ptrdiff_t taken = count;
-    if (platform.nextWrite < platform.writes.size()) {
-        const scripted::Write write = platform.writes[platform.nextWrite];
+// One write, as the script's next entry in `script` says; `taken` records it.
+std::ptrdiff_t scriptedWrite(const std::vector<scripted::Write>& script, std::size_t& next,
+                             std::string& taken, const char* data, std::ptrdiff_t count) {
+    std::ptrdiff_t most = count;
+    if (next < script.size()) {
+        const scripted::Write write = script[next];
         if (write.error != 0) {
-            ++platform.nextWrite;
+            ++next;
             errno = write.error;
             return -1;
         }
-        taken = std::min(count, write.most);
+        most = std::min(count, write.most);
     }
-    ++platform.nextWrite;
-    platform.written.append(data, static_cast<std::size_t>(taken));
-    return taken;
+    ++next;
+    taken.append(data, static_cast<std::size_t>(most));
+    return most;
+}
+
+}  // namespace
+
+std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count) {
+    return scriptedWrite(platform.writes, platform.nextWrite, platform.written, data, count);
+}
+
+std::ptrdiff_t writeError(const char* data, std::ptrdiff_t count) {
+    return scriptedWrite(platform.errorWrites, platform.nextErrorWrite, platform.errors, data, count);
 }
 
 int beginRawInput() { return 0; }

@@ -28,11 +28,13 @@ struct Platform {
     std::vector<std::string> reads;  ///< what each read returns in turn ("" is the end of input)
     int readFailure = 0;             ///< errno of every read after those; 0: they find the end of input
     std::vector<Write> writes;       ///< each write to standard output in turn; those after take everything
+    std::vector<Write> errorWrites;  ///< each write to standard error in turn; those after take everything
     bool terminal = false;           ///< whether standard output takes escape sequences
     bool alone = false;              ///< whether the program is alone on its console
 
     std::size_t nextRead = 0;               ///< how many reads were made
     std::size_t nextWrite = 0;              ///< how many writes to standard output were made
+    std::size_t nextErrorWrite = 0;         ///< how many writes to standard error were made
     std::string written;                    ///< what standard output took
     std::string errors;                     ///< what standard error took
     std::vector<std::ptrdiff_t> givenBack;  ///< each count given back to standard input

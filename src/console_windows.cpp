@@ -1,6 +1,9 @@
-// The console's raw calls on Windows: a console of its own closes with the
-// program, and standard input is read as bytes, so that what was read ahead
-// can be counted back in a file; console.cpp reads them as Windows text.
+// The console's raw calls on Windows.
+// - A console is read and written in UTF-16, and the program keeps UTF-8, so
+//   that a name in any script shows as it was typed.
+// - A pipe or a file is read and written as bytes, so that read-ahead can be
+//   counted back in a file; console.cpp reads them as Windows text.
+// - A console of its own closes with the program.
 
 #ifndef NOMINMAX
 #define NOMINMAX  // windows.h would otherwise define min and max
@@ -14,8 +17,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "console_platform.h"
+#include "utf16.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004  // older SDK headers lack it
@@ -28,6 +33,54 @@ namespace {
 bool isLostReader(unsigned long windowsError) {
     return windowsError == ERROR_BROKEN_PIPE || windowsError == ERROR_NO_DATA ||
            windowsError == ERROR_PIPE_NOT_CONNECTED;
+}
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 code units");
+
+// The handle of the standard stream `stream` when it is a console; null otherwise.
+HANDLE consoleOf(DWORD stream) {
+    const HANDLE handle = GetStdHandle(stream);
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0 ? handle : nullptr;
+}
+
+// errno for a console call that failed with `windowsError`.
+int errnoOf(unsigned long windowsError) {
+    if (isLostReader(windowsError)) {
+        return EPIPE;
+    }
+    return windowsError == ERROR_INVALID_HANDLE ? EBADF : EIO;
+}
+
+// What was read from the console but not yet returned.
+Utf16Input consoleInput;
+// A UTF-8 sequence that a write to each console stream cut short.
+Utf8ToUtf16 outputText;
+Utf8ToUtf16 errorText;
+
+// Writes all `count` bytes to `console` in UTF-16, each line break as CR LF,
+// as the runtime's text mode writes it; returns `count`, or -1.
+std::ptrdiff_t writeConsole(HANDLE console, Utf8ToUtf16& text, const char* data, std::ptrdiff_t count) {
+    std::u16string converted;
+    text.convert(data, static_cast<std::size_t>(count), converted);
+    std::wstring units;
+    for (const char16_t unit : converted) {
+        if (unit == u'\n') {
+            units.push_back(L'\r');
+        }
+        units.push_back(static_cast<wchar_t>(unit));
+    }
+    for (std::size_t done = 0; done < units.size();) {
+        DWORD written = 0;
+        if (WriteConsoleW(console, units.data() + done, static_cast<DWORD>(units.size() - done), &written,
+                          nullptr) == 0 ||
+            written == 0) {
+            errno = errnoOf(GetLastError());
+            return -1;
+        }
+        done += written;
+    }
+    return count;
 }
 
 // True under Wine, whose ntdll names its own version.
@@ -46,7 +99,18 @@ namespace platform {
 const LineEnds nativeLineEnds = LineEnds::crLf;
 
 std::ptrdiff_t readIn(char* data, std::size_t count) {
-    return _read(_fileno(stdin), data, static_cast<unsigned>(count));  // count is at most a buffer's size
+    const HANDLE console = consoleOf(STD_INPUT_HANDLE);
+    if (console == nullptr) {
+        return _read(_fileno(stdin), data, static_cast<unsigned>(count));  // count is at most a buffer's size
+    }
+    return consoleInput.read(data, count, [console](char16_t* units, std::size_t most) -> std::ptrdiff_t {
+        DWORD got = 0;
+        if (ReadConsoleW(console, units, static_cast<DWORD>(most), &got, nullptr) == 0) {
+            errno = errnoOf(GetLastError());
+            return -1;
+        }
+        return static_cast<std::ptrdiff_t>(got);
+    });
 }
 
 // In text mode the runtime writes each line break as CR LF. Three of its
@@ -57,6 +121,9 @@ std::ptrdiff_t readIn(char* data, std::size_t count) {
 // - under Wine, ERROR_GEN_FAILURE is a Unix error with no Windows name, which
 //   for a write to a file is its size limit (EFBIG), "File too large".
 std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count) {
+    if (const HANDLE console = consoleOf(STD_OUTPUT_HANDLE)) {
+        return writeConsole(console, outputText, data, count);
+    }
     // Wine's runtime takes its error for a short write from the thread's last
     // one, which an earlier call may have left: this write's own is none.
     SetLastError(ERROR_SUCCESS);
@@ -73,6 +140,9 @@ std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count) {
 }
 
 std::ptrdiff_t writeError(const char* data, std::ptrdiff_t count) {
+    if (const HANDLE console = consoleOf(STD_ERROR_HANDLE)) {
+        return writeConsole(console, errorText, data, count);
+    }
     return _write(_fileno(stderr), data, static_cast<unsigned>(count));  // count is a few lines
 }
 
@@ -93,8 +163,12 @@ void giveBack(std::ptrdiff_t count) {
     }
 }
 
-// The console holds the keys typed before the program asked for them.
-void discardTypedAhead() { (void)FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
+// The console holds the keys typed before the program asked for them, and
+// this file what it read of them but did not yet return.
+void discardTypedAhead() {
+    consoleInput.discard();
+    (void)FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+}
 
 // Only a console has a console mode; NUL, say, is a character device without one.
 bool isTerminal() {

@@ -31,7 +31,20 @@ SCRIPTS = [
     (b"\r\nAnn Lee\r\n", "Ann", False),  # a Windows console's line ends
     (b"\xef\xbb\xbf\r\nAnn\r\n", "Ann", False),  # a UTF-8 byte-order mark first, from an editor
     (b"\r\n" + b"a" * 5000 + b"\r\n", "a" * 5000, False),  # a name's line longer than the output buffer
+    ("\r\n\u65e5\u672c\u8a9e\r\n".encode(), "\u65e5\u672c\u8a9e", False),  # UTF-8, byte for byte on a pipe
 ]
+
+
+def type_in_pieces(console, keys):
+    """Types `keys`, a long one in pieces of whole characters: Wine's console
+    reads the terminal's UTF-8 in chunks of its own, and a character that a
+    chunk cuts in two comes through as two U+FFFD."""
+    pieces = [key[start:start + 500] for key in keys for start in range(0, len(key), 500)]
+    if len(pieces) == len(keys):
+        console.type(keys)  # all at once, as typed ahead
+        return
+    for piece in pieces:
+        console.type([piece])
 
 
 QUESTION = model.REPLAY_QUESTION
@@ -183,34 +196,45 @@ class UnderWine(unittest.TestCase):
     def test_the_window_waits_only_when_alone_on_its_console(self):
         # On a pty, Wine gives the program a console of its own, as a double-click
         # does. Started by cmd, it shares cmd's console, which stays when it ends.
-        game = model.transcript(harness.FROZEN_SECOND, "Ann", generator=model.windows_generator).split("\n")[:-1]
-        key_prompt = game.index(model.KEY_PROMPT) + 1
-        name_prompt = game.index(NAME_PROMPT) + 1
         war, cmd = self.wine.war(), self.wine.war_by_cmd()
+        long_name = "\u00e9" * 3000  # longer than the read buffer in UTF-8
         cases = [
             # what, the command, the keys typed for the name, the name's line as the console echoes it,
-            # the lines after the game (the question, when the window waits)
-            ("the rest of the name's line typed ahead", war, ["Ann Lee", "Enter"], "Ann Lee", [HOLD]),
-            ("an extra Enter typed ahead", war, ["Ann", "Enter", "Enter"], "Ann", [HOLD]),
-            ("a whole line typed ahead", war, ["Ann", "Enter", "more", "Enter"], "Ann", [HOLD]),
+            # the name taken, the lines after the game (the question, when the window waits)
+            ("the rest of the name's line typed ahead", war, ["Ann Lee", "Enter"], "Ann Lee", "Ann", [HOLD]),
+            ("an extra Enter typed ahead", war, ["Ann", "Enter", "Enter"], "Ann", "Ann", [HOLD]),
+            ("a whole line typed ahead", war, ["Ann", "Enter", "more", "Enter"], "Ann", "Ann", [HOLD]),
             ("a name's line longer than the read buffer", war, ["Ann " + "x" * 4200, "Enter"], "Ann " + "x" * 4200,
+             "Ann", [HOLD]),
+            ("started by cmd /c", cmd, ["Ann Lee", "Enter"], "Ann Lee", "Ann", []),
+            ("started by cmd /c, then another command", self.wine.war_by_cmd("&", "echo", "back"), ["Ann", "Enter"],
+             "Ann", "Ann", ["back"]),
+            # Names in other scripts are read and written in UTF-16.
+            ("a name in Latin-1", war, ["Jos\u00e9", "Enter"], "Jos\u00e9", "Jos\u00e9", [HOLD]),
+            ("a name with a diaeresis", war, ["Zo\u00eb", "Enter"], "Zo\u00eb", "Zo\u00eb", [HOLD]),
+            ("a name outside every Western code page", war, ["\u0141ukasz", "Enter"], "\u0141ukasz", "\u0141ukasz",
              [HOLD]),
-            ("started by cmd /c", cmd, ["Ann Lee", "Enter"], "Ann Lee", []),
-            ("started by cmd /c, then another command", self.wine.war_by_cmd("&", "echo", "back"), ["Ann", "Enter"], "Ann",
-             ["back"]),
+            ("a name in CJK", war, ["\u65e5\u672c\u8a9e", "Enter"], "\u65e5\u672c\u8a9e", "\u65e5\u672c\u8a9e",
+             [HOLD]),
+            ("a name longer than the read buffer in UTF-8", war, [long_name, "Enter"], long_name, long_name, [HOLD]),
         ]
-        for what, argv, keys, echo, after in cases:
+        for what, argv, keys, echo, name, after in cases:
             with self.subTest(what):
-                # The console echoes what is typed, in rows as wide as the pane.
-                # A screen keeps no blanks at the end of a line.
-                echoed = [echo[start:start + wine.WIDTH] for start in range(0, len(echo), wine.WIDTH)]
-                screen = game[:key_prompt] + [""] + game[key_prompt:name_prompt] + echoed + game[name_prompt:] + after
-                screen = [line.rstrip(" ") for line in screen]
+                game = model.transcript(harness.FROZEN_SECOND, name, generator=model.windows_generator).split("\n")
+                game = game[:-1]
+                key_prompt = game.index(model.KEY_PROMPT) + 1
+                name_prompt = game.index(NAME_PROMPT) + 1
+                # The console echoes what is typed; every line shows in rows
+                # as wide as the pane, and keeps no blanks at its end.
+                screen = game[:key_prompt] + [""] + game[key_prompt:name_prompt] + [echo] + game[name_prompt:] + after
+                screen = [row.rstrip(" ") for line in screen
+                          for row in ([line[start:start + wine.WIDTH] for start in range(0, len(line), wine.WIDTH)]
+                                      or [""])]
                 console = self.console(argv, height=len(screen) + 2)
                 console.wait_for(model.KEY_PROMPT)
                 console.type(["Enter"])
                 console.wait_for(NAME_PROMPT)
-                console.type(keys)
+                type_in_pieces(console, keys)
                 if after == [HOLD]:
                     # What was typed before the question is no answer to it.
                     self.assertEqual(console.wait_for(HOLD), screen)
@@ -220,6 +244,35 @@ class UnderWine(unittest.TestCase):
                 else:
                     self.assertEqual(console.finish(timeout=20), 0)
                     self.assertEqual(console.screen(scrolled_off=True), screen)
+                console.close()
+
+    def test_a_name_typed_at_a_console_is_written_to_a_file_in_utf8(self):
+        log = os.path.join(self.wine.prefix, "written")
+        for name in ["Jos\u00e9", "\u65e5\u672c\u8a9e", "A\U0001F600b", "\u00e9" * 3000]:
+            with self.subTest(name=name[:8]):
+                console = self.console(["sh", "-c", '"$@" >"$0"', log, *self.wine.war()])
+                console.wait_for(model.KEY_PROMPT, lambda: wine.lines_of(log))
+                console.type(["Enter"])
+                console.wait_for(NAME_PROMPT, lambda: wine.lines_of(log))
+                type_in_pieces(console, [name, "Enter"])
+                self.assertEqual(console.finish(timeout=20), 0)
+                console.close()
+                with open(log, "rb") as written:
+                    expected = model.transcript(harness.FROZEN_SECOND, name, generator=model.windows_generator)
+                    self.assertEqual(written.read(), expected.replace("\n", "\r\n").encode())
+                os.remove(log)
+
+    def test_a_name_read_from_a_file_shows_on_a_console(self):
+        cases = [
+            # what, the file, the name as the console shows it
+            ("UTF-8", "\r\nJos\u00e9\r\n".encode(), "Jos\u00e9"),
+            ("a byte that is not UTF-8, as code page 1252 writes \u00e9", b"\r\nJos\xe9\r\n", "Jos\ufffd"),
+        ]
+        for what, data, shown in cases:
+            with self.subTest(what), harness.file_holding(data) as file:
+                console = self.console(["sh", "-c", '"$@" <"$0"', file.name, *self.wine.war()])
+                self.assertEqual(console.finish(timeout=20), 0)
+                self.assertIn(f"{shown} deck size: 26", console.screen(scrolled_off=True))
                 console.close()
 
     def test_with_a_stream_redirected_the_window_closes_at_once(self):

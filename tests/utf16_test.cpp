@@ -1,0 +1,231 @@
+// The UTF-16 of a Windows console and the UTF-8 that the program keeps, at
+// every split of the text into pieces, on every platform.
+
+#include "utf16.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Names in several scripts, as UTF-16 and as UTF-8.
+const struct {
+    const char* what;
+    std::u16string utf16;
+    std::string utf8;
+} kNames[] = {
+    {"Latin-1", u"Jos\u00e9", "Jos\xc3\xa9"},
+    {"a diaeresis", u"Zo\u00eb", "Zo\xc3\xab"},
+    {"Latin Extended-A", u"\u0141ukasz", "\xc5\x81ukasz"},
+    {"CJK", u"\u65e5\u672c\u8a9e", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
+    {"outside the Basic Multilingual Plane", u"A\U0001F600b",
+     "A\xf0\x9f\x98\x80"
+     "b"},
+    {"the last code point", u"\U0010FFFF", "\xf4\x8f\xbf\xbf"},
+};
+
+std::string utf8Of(const std::u16string& units, std::size_t split) {
+    Utf16ToUtf8 decoder;
+    std::string out;
+    decoder.convert(units.data(), split, out);
+    decoder.convert(units.data() + split, units.size() - split, out);
+    return out;
+}
+
+std::u16string utf16Of(const std::string& bytes, std::size_t split) {
+    Utf8ToUtf16 encoder;
+    std::u16string out;
+    encoder.convert(bytes.data(), split, out);
+    encoder.convert(bytes.data() + split, bytes.size() - split, out);
+    return out;
+}
+
+TEST(Utf16, EveryNameConvertsBothWaysAtEverySplit) {
+    for (const auto& name : kNames) {
+        for (std::size_t split = 0; split <= name.utf16.size(); ++split) {
+            EXPECT_EQ(utf8Of(name.utf16, split), name.utf8) << name.what << ", split at " << split;
+        }
+        for (std::size_t split = 0; split <= name.utf8.size(); ++split) {
+            EXPECT_EQ(utf16Of(name.utf8, split), name.utf16) << name.what << ", split at " << split;
+        }
+        // A byte at a time.
+        Utf8ToUtf16 encoder;
+        std::u16string out;
+        for (const char byte : name.utf8) {
+            encoder.convert(&byte, 1, out);
+        }
+        EXPECT_EQ(out, name.utf16) << name.what << ", a byte at a time";
+    }
+}
+
+TEST(Utf16, WhatIsNotWellFormedBecomesTheReplacementCharacter) {
+    const std::u16string r = u"\ufffd";
+    const struct {
+        const char* what;
+        std::string utf8;
+        std::u16string utf16;
+    } bytes[] = {
+        {"a byte of code page 1252, then the line break after it", "Jos\xe9\n", u"Jos" + r + u"\n"},
+        {"a byte that cannot start a sequence",
+         "\xff"
+         "a",
+         r + u"a"},
+        {"a continuation byte alone",
+         "\x80"
+         "a",
+         r + u"a"},
+        {"a sequence cut short by a letter: each byte",
+         "\xe6\x97"
+         "a",
+         r + r + u"a"},
+        {"an overlong form", "\xc0\xaf", r + r},
+        {"an overlong form of three bytes", "\xe0\x80\xaf", r + r + r},
+        {"a surrogate", "\xed\xa0\x80", r + r + r},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", r + r + r + r},
+    };
+    for (const auto& c : bytes) {
+        for (std::size_t split = 0; split <= c.utf8.size(); ++split) {
+            EXPECT_EQ(utf16Of(c.utf8, split), c.utf16) << c.what << ", split at " << split;
+        }
+    }
+    const struct {
+        const char* what;
+        std::u16string utf16;
+        std::string utf8;
+    } units[] = {
+        {"a low surrogate alone",
+         u"a\xdc00"
+         u"b",
+         "a\xef\xbf\xbd"
+         "b"},
+        {"a high surrogate before a letter",
+         u"a\xd83d"
+         u"b",
+         "a\xef\xbf\xbd"
+         "b"},
+        {"two high surrogates, then a low one", u"\xd83d\xd83d\xde00", "\xef\xbf\xbd\xf0\x9f\x98\x80"},
+    };
+    for (const auto& c : units) {
+        for (std::size_t split = 0; split <= c.utf16.size(); ++split) {
+            EXPECT_EQ(utf8Of(c.utf16, split), c.utf8) << c.what << ", split at " << split;
+        }
+    }
+}
+
+// A console that returns the pieces of UTF-16 in turn, then the end of file;
+// or fails instead of its last piece when that is null.
+class ScriptedConsole {
+public:
+    explicit ScriptedConsole(std::vector<std::u16string> pieces, bool failsLast = false)
+        : pieces_(std::move(pieces)), failsLast_(failsLast) {}
+
+    std::ptrdiff_t operator()(char16_t* units, std::size_t most) {
+        if (next_ == pieces_.size()) {
+            return 0;
+        }
+        if (failsLast_ && next_ + 1 == pieces_.size()) {
+            errno = EIO;
+            return -1;
+        }
+        const std::u16string& piece = pieces_[next_++];
+        EXPECT_LE(piece.size(), most);
+        piece.copy(units, piece.size());
+        return static_cast<std::ptrdiff_t>(piece.size());
+    }
+
+private:
+    std::vector<std::u16string> pieces_;
+    bool failsLast_;
+    std::size_t next_ = 0;
+};
+
+// Reads `count` bytes at a time until the end of file or a failure; returns
+// what was read, then "|end" or "|failed".
+std::string readAll(Utf16Input& input, ScriptedConsole console, std::size_t count) {
+    std::string text;
+    std::string chunk(count, '\0');
+    for (;;) {
+        const std::ptrdiff_t got = input.read(chunk.data(), count, console);
+        if (got <= 0) {
+            return text + (got == 0 ? "|end" : "|failed");
+        }
+        text.append(chunk, 0, static_cast<std::size_t>(got));
+    }
+}
+
+TEST(Utf16Input, KeepsWhatDoesNotFitForTheNextRead) {
+    for (const auto& name : kNames) {
+        const std::u16string line = name.utf16 + u"\r\n";
+        // The console's line in two reads, split at every unit; read a byte, or more, at a time.
+        for (std::size_t split = 1; split < line.size(); ++split) {
+            for (std::size_t count = 1; count <= name.utf8.size() + 2; ++count) {
+                Utf16Input input;
+                const ScriptedConsole console({line.substr(0, split), line.substr(split)});
+                EXPECT_EQ(readAll(input, console, count), name.utf8 + "\r\n|end")
+                    << name.what << ", split at " << split << ", " << count << " at a time";
+            }
+        }
+    }
+}
+
+TEST(Utf16Input, EndsWhereReadFileWouldAndFailsWithTheReadsReason) {
+    const struct {
+        const char* what;
+        std::vector<std::u16string> pieces;
+        bool failsLast;
+        std::string read;
+    } cases[] = {
+        {"Ctrl+Z first in a read ends the input, and the rest of it goes",
+         {u"\x1a"
+          u"ab\r\n",
+          u"cd\r\n"},
+         false,
+         "|end"},
+        {"Ctrl+Z later in a read is text",
+         {u"a\x1a"
+          u"b\r\n"},
+         false,
+         "a\x1a"
+         "b\r\n|end"},
+        {"a read that fails", {u"ab\r\n", u""}, true, "ab\r\n|failed"},
+        {"a high surrogate alone in a read waits for its partner",
+         {u"a\xd83d", u"\xde00\r\n"},
+         false,
+         "a\xf0\x9f\x98\x80\r\n|end"},
+    };
+    for (const auto& c : cases) {
+        Utf16Input input;
+        EXPECT_EQ(readAll(input, ScriptedConsole(c.pieces, c.failsLast), 4096), c.read) << c.what;
+    }
+    // After Ctrl+Z the next read goes on, as a console can still give a line.
+    Utf16Input input;
+    ScriptedConsole console({u"\x1a\r\n", u"Ann\r\n"});
+    char data[16];
+    EXPECT_EQ(input.read(data, sizeof data, console), 0);
+    ASSERT_EQ(input.read(data, sizeof data, console), 5);
+    EXPECT_EQ(std::string(data, 5), "Ann\r\n");
+}
+
+TEST(Utf16Input, DiscardsWhatWasReadButNotReturned) {
+    // The first read ends in a high surrogate, which a discard forgets too:
+    // the low one that comes next is alone.
+    Utf16Input input;
+    ScriptedConsole console({u"ab\xd83d", u"\xde00x\r\n"});
+    char data[16];
+    ASSERT_EQ(input.read(data, 1, console), 1);
+    EXPECT_EQ(data[0], 'a');
+    input.discard();
+    std::string rest;
+    for (std::ptrdiff_t got; (got = input.read(data, sizeof data, console)) > 0;) {
+        rest.append(data, static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(rest,
+              "\xef\xbf\xbd"
+              "x\r\n");
+}
+
+}  // namespace

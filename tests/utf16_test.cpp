@@ -13,6 +13,7 @@
 namespace {
 
 // Names in several scripts, as UTF-16 and as UTF-8.
+// NOLINTBEGIN(cert-err58-cpp): a test that cannot allocate at start has nothing to report
 const struct {
     const char* what;
     std::u16string utf16;
@@ -27,6 +28,7 @@ const struct {
      "b"},
     {"the last code point", u"\U0010FFFF", "\xf4\x8f\xbf\xbf"},
 };
+// NOLINTEND(cert-err58-cpp)
 
 std::string utf8Of(const std::u16string& units, std::size_t split) {
     Utf16ToUtf8 decoder;

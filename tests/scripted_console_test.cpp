@@ -214,6 +214,22 @@ TEST(ScriptedConsole, FinishWritesWhatWasNotFlushedAndGivesTheStreamsBack) {
     }
 }
 
+// When memory for a word runs out, the stream marks itself bad, with no read
+// that failed: the report says so in a line of its own.
+TEST(ScriptedConsole, ReportsInputLostForLackOfMemory) {
+    scripted::platform = scripted::Platform{};
+    scripted::platform.reads = {"\nBob\n"};
+    int status = -1;
+    {
+        Console console(LineEnds::lf);
+        std::cin.setstate(std::ios_base::badbit);
+        status = console.finish();
+    }
+    std::cin.clear();
+    EXPECT_EQ(scripted::platform.errors, "war: out of memory for the input\n");
+    EXPECT_EQ(status, 1);
+}
+
 TEST(ScriptedConsole, JoinsACrLfSplitAcrossReadsOfEverySize) {
     const std::string typed = "\r\nBob\r\nrest\r\n";
     for (std::size_t size = 1; size <= typed.size(); ++size) {

@@ -44,13 +44,9 @@ HANDLE consoleOf(DWORD stream) {
     return GetConsoleMode(handle, &mode) != 0 ? handle : nullptr;
 }
 
-// errno for a console call that failed with `windowsError`.
-int errnoOf(unsigned long windowsError) {
-    if (isLostReader(windowsError)) {
-        return EPIPE;
-    }
-    return windowsError == ERROR_INVALID_HANDLE ? EBADF : EIO;
-}
+// errno for a console call that failed after the console answered to
+// GetConsoleMode: the console itself went wrong.
+constexpr int kConsoleFailed = EIO;
 
 // What was read from the console but not yet returned.
 Utf16Input consoleInput;
@@ -58,24 +54,18 @@ Utf16Input consoleInput;
 Utf8ToUtf16 outputText;
 Utf8ToUtf16 errorText;
 
-// Writes all `count` bytes to `console` in UTF-16, each line break as CR LF,
-// as the runtime's text mode writes it; returns `count`, or -1.
+// Writes all `count` bytes to `console` in UTF-16; returns `count`, or -1. A
+// console takes a line feed to the start of the next line, as long as no one
+// sets DISABLE_NEWLINE_AUTO_RETURN.
 std::ptrdiff_t writeConsole(HANDLE console, Utf8ToUtf16& text, const char* data, std::ptrdiff_t count) {
-    std::u16string converted;
-    text.convert(data, static_cast<std::size_t>(count), converted);
-    std::wstring units;
-    for (const char16_t unit : converted) {
-        if (unit == u'\n') {
-            units.push_back(L'\r');
-        }
-        units.push_back(static_cast<wchar_t>(unit));
-    }
+    std::u16string units;
+    text.convert(data, static_cast<std::size_t>(count), units);
     for (std::size_t done = 0; done < units.size();) {
         DWORD written = 0;
         if (WriteConsoleW(console, units.data() + done, static_cast<DWORD>(units.size() - done), &written,
                           nullptr) == 0 ||
             written == 0) {
-            errno = errnoOf(GetLastError());
+            errno = kConsoleFailed;
             return -1;
         }
         done += written;
@@ -106,7 +96,7 @@ std::ptrdiff_t readIn(char* data, std::size_t count) {
     return consoleInput.read(data, count, [console](char16_t* units, std::size_t most) -> std::ptrdiff_t {
         DWORD got = 0;
         if (ReadConsoleW(console, units, static_cast<DWORD>(most), &got, nullptr) == 0) {
-            errno = errnoOf(GetLastError());
+            errno = kConsoleFailed;
             return -1;
         }
         return static_cast<std::ptrdiff_t>(got);

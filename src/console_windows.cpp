@@ -54,21 +54,18 @@ Utf16Input consoleInput;
 Utf8ToUtf16 outputText;
 Utf8ToUtf16 errorText;
 
-// Writes all `count` bytes to `console` in UTF-16; returns `count`, or -1. A
-// console takes a line feed to the start of the next line, as long as no one
-// sets DISABLE_NEWLINE_AUTO_RETURN.
+// Writes all `count` bytes to `console` in UTF-16, in one call, as a console
+// takes a few lines whole; returns `count`, or -1. A console takes a line
+// feed to the start of the next line, as long as no one sets
+// DISABLE_NEWLINE_AUTO_RETURN.
 std::ptrdiff_t writeConsole(HANDLE console, Utf8ToUtf16& text, const char* data, std::ptrdiff_t count) {
     std::u16string units;
     text.convert(data, static_cast<std::size_t>(count), units);
-    for (std::size_t done = 0; done < units.size();) {
-        DWORD written = 0;
-        if (WriteConsoleW(console, units.data() + done, static_cast<DWORD>(units.size() - done), &written,
-                          nullptr) == 0 ||
-            written == 0) {
-            errno = kConsoleFailed;
-            return -1;
-        }
-        done += written;
+    DWORD written = 0;
+    if (WriteConsoleW(console, units.data(), static_cast<DWORD>(units.size()), &written, nullptr) == 0 ||
+        written != units.size()) {
+        errno = kConsoleFailed;
+        return -1;
     }
     return count;
 }

@@ -29,7 +29,8 @@ std::string reasonOf(int error) {
 
 bool Outcome::operator==(const Outcome& other) const {
     return taken == other.taken && written == other.written && report == other.report &&
-           status == other.status && givenBack == other.givenBack && discards == other.discards;
+           status == other.status && givenBack == other.givenBack && discards == other.discards &&
+           reads == other.reads;
 }
 
 Outcome play(const Session& session) {
@@ -78,6 +79,7 @@ Outcome play(const Session& session) {
     outcome.report = scripted::platform.errors;
     outcome.givenBack = scripted::platform.givenBack.size() == 1 ? scripted::platform.givenBack[0] : -1;
     outcome.discards = scripted::platform.discards;
+    outcome.reads = scripted::platform.readsMade;
     return outcome;
 }
 
@@ -134,6 +136,7 @@ public:
         }
         outcome.status = outcome.report.empty() ? 0 : 1;
         outcome.givenBack = stopped_ ? givenBackAtStop_ : unread();
+        outcome.reads = readsMade_;
         return outcome;
     }
 
@@ -380,7 +383,7 @@ std::string describe(const Outcome& outcome) {
     }
     out << "\n  written: [" << visible(outcome.written) << "]\n  report: [" << visible(outcome.report)
         << "]\n  status " << outcome.status << ", given back " << outcome.givenBack << ", discards "
-        << outcome.discards;
+        << outcome.discards << ", reads " << outcome.reads;
     return out.str();
 }
 

@@ -52,6 +52,7 @@ struct Outcome {
     int status = 0;                ///< what finish() returned
     std::ptrdiff_t givenBack = 0;  ///< the count given back to standard input
     int discards = 0;              ///< how often the console's own typed-ahead input was discarded
+    std::size_t reads = 0;         ///< how many reads of standard input were made
 
     bool operator==(const Outcome& other) const;
 };

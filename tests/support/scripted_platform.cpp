@@ -18,6 +18,7 @@ using scripted::platform;
 
 // A read larger than the room it is given leaves the rest for the next one.
 std::ptrdiff_t readIn(char* data, std::size_t count) {
+    ++platform.readsMade;
     if (platform.nextRead == platform.reads.size()) {
         if (platform.readFailure != 0) {
             errno = platform.readFailure;

@@ -32,7 +32,8 @@ struct Platform {
     bool terminal = false;           ///< whether standard output takes escape sequences
     bool alone = false;              ///< whether the program is alone on its console
 
-    std::size_t nextRead = 0;               ///< how many reads were made
+    std::size_t nextRead = 0;               ///< how many of the script's reads were made whole
+    std::size_t readsMade = 0;              ///< how many reads were made, those past the script included
     std::size_t nextWrite = 0;              ///< how many writes to standard output were made
     std::size_t nextErrorWrite = 0;         ///< how many writes to standard error were made
     std::string written;                    ///< what standard output took

@@ -262,6 +262,20 @@ class UnderWine(unittest.TestCase):
                     self.assertEqual(written.read(), expected.replace("\n", "\r\n").encode())
                 os.remove(log)
 
+    def test_a_console_that_goes_away_is_a_read_error(self):
+        # The window is closed while the replay question waits: its read of
+        # the console fails. The program's shell ignores the hang-up, so that
+        # it can say how the program ended.
+        ended = os.path.join(self.wine.prefix, "ended")
+        console = self.console(["sh", "-c", 'trap "" HUP; "$@" 2>"$0.err"; echo $? >"$0.status"', ended,
+                                *self.wine.driver("replay")])
+        self.assertTrue(console.waits_showing([QUESTION]))
+        console.close()
+        status = harness.wait_until(lambda: wine.lines_of(ended + ".status") != [""] and
+                                    wine.lines_of(ended + ".status"), "the program to end", timeout=30)
+        with open(ended + ".err", "rb") as errors:
+            self.assertEqual((status, errors.read()), (["1"], b"war: read error: Input/output error\r\n"))
+
     def test_a_name_read_from_a_file_shows_on_a_console(self):
         cases = [
             # what, the file, the name as the console shows it

@@ -151,7 +151,9 @@ void giveBack(std::ptrdiff_t count) {
 }
 
 // The console holds the keys typed before the program asked for them, and
-// this file what it read of them but did not yet return.
+// this file what it read of them but did not yet return. Wine's console gives
+// one line a read, whose rest console.cpp reads on to before it discards, so
+// only a console that gives more lines at once leaves anything here.
 void discardTypedAhead() {
     consoleInput.discard();
     (void)FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
@@ -176,8 +178,9 @@ bool isAloneOnConsole() {
     // gets a console of its own, which closes the moment it exits; a shell
     // that started it holds the console too. A redirected stream is read or
     // written by someone else, and nobody waits at that window.
-    // With room for two processes, the count tells one from more.
-    std::array<DWORD, 2> processes{};
+    // The count of processes comes back whatever the room, which only has to
+    // be there.
+    std::array<DWORD, 1> processes{};
     if (GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) != 1) {
         return false;
     }

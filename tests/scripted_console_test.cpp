@@ -21,7 +21,6 @@ constexpr Step character = Step::character;
 constexpr Step word = Step::word;
 constexpr Step line = Step::line;
 constexpr Step discard = Step::discard;
-constexpr State eof = State::eof;
 constexpr State eofAndFail = State::eofAndFail;
 constexpr State bad = State::bad;
 const char* const kEio = "war: read error: Input/output error\n";

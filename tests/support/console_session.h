@@ -57,6 +57,8 @@ struct Outcome {
     bool operator==(const Outcome& other) const;
 };
 
+/// The line written before step `step`, the same for play() and model().
+std::string lineBefore(std::size_t step);
 /// The session on the real Console.
 Outcome play(const Session& session);
 /// What the session must give.

@@ -30,20 +30,22 @@ const struct {
 };
 // NOLINTEND(cert-err58-cpp)
 
-std::string utf8Of(const std::u16string& units, std::size_t split) {
-    Utf16ToUtf8 decoder;
-    std::string out;
-    decoder.convert(units.data(), split, out);
-    decoder.convert(units.data() + split, units.size() - split, out);
+// `text` converted by a new Converter in two pieces, cut at `split`.
+template <typename Converter, typename Output, typename Input>
+Output inTwoPieces(const Input& text, std::size_t split) {
+    Converter converter;
+    Output out;
+    converter.convert(text.data(), split, out);
+    converter.convert(text.data() + split, text.size() - split, out);
     return out;
 }
 
+std::string utf8Of(const std::u16string& units, std::size_t split) {
+    return inTwoPieces<Utf16ToUtf8, std::string>(units, split);
+}
+
 std::u16string utf16Of(const std::string& bytes, std::size_t split) {
-    Utf8ToUtf16 encoder;
-    std::u16string out;
-    encoder.convert(bytes.data(), split, out);
-    encoder.convert(bytes.data() + split, bytes.size() - split, out);
-    return out;
+    return inTwoPieces<Utf8ToUtf16, std::u16string>(bytes, split);
 }
 
 TEST(Utf16, EveryNameConvertsBothWaysAtEverySplit) {

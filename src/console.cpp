@@ -17,8 +17,6 @@
 
 namespace {
 
-// Room for a few lines each way: every line written is flushed as it ends.
-constexpr std::size_t kBufferSize = 4096;
 constexpr char kCarriageReturn = '\r';
 constexpr char kSub = '\x1a';  // SUB, typed as Ctrl+Z: the end of Windows text
 // The UTF-8 byte-order mark (BOM), which Windows editors write first.
@@ -169,7 +167,7 @@ struct Console::Input final : std::streambuf {
     }
 
     std::istream& stream;  ///< the stream that reads through this buffer
-    std::array<char, kBufferSize> buffer{};
+    std::array<char, bufferSize> buffer{};
     char* end = buffer.data();     ///< just past the bytes read into the buffer
     std::ptrdiff_t readAhead = 0;  ///< the read-ahead when input stopped
     int reason = 0;                ///< errno of the read that failed; 0 while none has
@@ -214,7 +212,7 @@ struct Console::Output final : std::streambuf {
     }
 
     Input& input;  ///< stopped when a write fails
-    std::array<char, kBufferSize> buffer{};
+    std::array<char, bufferSize> buffer{};
     int reason = 0;  ///< errno of the write that failed; 0 while none has
 };
 

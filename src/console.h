@@ -13,10 +13,14 @@
 // - discarding typed-ahead input also discards the rest of a line that is
 //   still arriving in pieces;
 // - read-ahead that was not taken is given back to a seekable file, to the
-//   byte, when the Console ends.
+//   byte, when the Console ends;
+// - each read asks for at most bufferSize bytes, less the one or two bytes
+//   kept while a CR or a BOM is undecided, and output goes out in pieces of
+//   at most bufferSize bytes, each written whole through short writes.
 // Beside it: escape sequences reach only a terminal that takes them, and a
 // window that would close with the program waits for Enter first.
 
+#include <cstddef>
 #include <memory>
 #include <streambuf>
 
@@ -33,6 +37,10 @@ void holdWindowOpen();
 
 class Console {
 public:
+    /// The bytes that standard input's buffer holds, and standard output's: room
+    /// for a few lines, since every line written is flushed as it ends.
+    static constexpr std::size_t bufferSize = 4096;
+
     /// Gives std::cin and std::cout buffers that read and write the descriptors,
     /// reading standard input as text with `lineEnds`.
     explicit Console(LineEnds lineEnds = platform::nativeLineEnds);

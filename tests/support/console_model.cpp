@@ -15,44 +15,19 @@ std::string reasonOf(int error) {
     return std::strerror(error);  // NOLINT(concurrency-mt-unsafe): one thread
 }
 
-// The model reads the session's input as a row of events, each brought by one
-// read: a byte, the end of input, or a failure. Text is taken from it by the
-// rules alone: how many bytes a read returns matters only to what a discard of
-// typed-ahead input discards and to what is left unread.
+// The model makes its reads as a file gives them, and reads the input as the
+// row of events that they brought: bytes, ends of input and a failure. Text
+// is taken from that row by the rules alone. What it knows of the console is
+// its contract: the most that a read asks for, and the pieces that output
+// goes out in; it holds no buffer.
 class Model {
 public:
-    explicit Model(const Session& session) : session_(session) {
-        for (std::size_t read = 0; read < session.reads.size(); ++read) {
-            if (session.reads[read].empty()) {
-                events_.push_back({'\0', Kind::end, read});
-            }
-            for (const char byte : session.reads[read]) {
-                events_.push_back({byte, Kind::byte, read});
-            }
-        }
-    }
+    explicit Model(const Session& session) : session_(session) {}
 
     Outcome run() {
         Outcome outcome;
-        std::size_t write = 0;
-        int writeReason = 0;
-        bool writeLost = false;
         for (std::size_t i = 0; i < session_.steps.size(); ++i) {
-            // The line before the step, through the writes the script allows.
-            for (std::string line = lineBefore(i); !writeLost && !line.empty();) {
-                std::ptrdiff_t most = static_cast<std::ptrdiff_t>(line.size());
-                if (write < session_.writes.size()) {
-                    const scripted::Write next = session_.writes[write++];
-                    most = next.error != 0 ? 0 : std::min(most, next.most);
-                    writeReason = next.error;
-                }
-                if (most == 0) {
-                    writeLost = true;
-                    stop();
-                }
-                outcome.written += line.substr(0, static_cast<std::size_t>(most));
-                line.erase(0, static_cast<std::size_t>(most));
-            }
+            write(lineBefore(session_, i), outcome.written);
             outcome.taken.push_back(step(session_.steps[i]));
             // Each discard also discards what the console itself holds, output lost or not.
             outcome.discards += session_.steps[i] == Step::discard ? 1 : 0;
@@ -60,22 +35,23 @@ public:
         if (readReason_ != 0) {
             outcome.report += "war: read error: " + reasonOf(readReason_) + "\n";
         }
-        if (writeLost) {
+        if (outputLost_) {
             outcome.report +=
-                "war: write error" + (writeReason != 0 ? ": " + reasonOf(writeReason) : "") + "\n";
+                "war: write error" + (writeReason_ != 0 ? ": " + reasonOf(writeReason_) : "") + "\n";
         }
         outcome.status = outcome.report.empty() ? 0 : 1;
-        outcome.givenBack = stopped_ ? givenBackAtStop_ : unread();
-        outcome.reads = readsMade_;
+        // Nothing is taken once output is lost, so the input is left where it stopped.
+        outcome.leftAt = offsetOf(at_);
+        outcome.reads = reads_;
         return outcome;
     }
 
 private:
     enum class Kind { byte, end, failure };
     struct Event {
-        char byte;
         Kind kind;
-        std::size_t read;  ///< the read that brings it
+        char byte;
+        std::ptrdiff_t offset;  ///< the bytes of the input before it
     };
     /// What the text holds next, and how many events taking it takes.
     struct Next {
@@ -84,20 +60,70 @@ private:
         std::size_t width;
     };
 
-    // The event at `at`, which the read that brings it has brought. After the
-    // script's reads, each read brings an end, or the failure.
-    Event look(std::size_t at) {
-        Event event{'\0', session_.readFailure != 0 ? Kind::failure : Kind::end,
-                    session_.reads.size() + (at - std::min(at, events_.size()))};
-        if (at < events_.size()) {
-            event = events_[at];
+    // Writes `line` as standard output's buffer does: in pieces of at most
+    // its size, each through as many writes as it takes, until one takes
+    // nothing or fails.
+    void write(const std::string& line, std::string& written) {
+        for (std::size_t piece = 0; !outputLost_ && piece < line.size(); piece += Console::bufferSize) {
+            std::string rest = line.substr(piece, Console::bufferSize);
+            while (!outputLost_ && !rest.empty()) {
+                auto most = static_cast<std::ptrdiff_t>(rest.size());
+                if (write_ < session_.writes.size()) {
+                    const scripted::Write next = session_.writes[write_];
+                    most = next.error != 0 ? 0 : std::min(most, next.most);
+                    writeReason_ = next.error;
+                }
+                ++write_;
+                outputLost_ = most == 0;
+                written += rest.substr(0, static_cast<std::size_t>(most));
+                rest.erase(0, static_cast<std::size_t>(most));
+            }
         }
-        readsMade_ = std::max(readsMade_, event.read + 1);
-        return event;
+    }
+
+    // Makes one read, as a file answers it: the script's next read, or as
+    // much of it as the room that the console asks for holds, the rest left
+    // for the next read. The room is the buffer less what the console keeps:
+    // the bytes brought and not yet taken.
+    void bring() {
+        ++reads_;
+        lastReadOpen_ = false;
+        if (script_ == session_.reads.size()) {
+            events_.push_back({session_.readFailure != 0 ? Kind::failure : Kind::end, '\0', brought_});
+            return;
+        }
+        const std::string& read = session_.reads[script_];
+        const auto room = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(Console::bufferSize) -
+                                                   (brought_ - offsetOf(at_)));
+        const std::size_t got = std::min(room, read.size() - readFrom_);
+        if (got == 0) {
+            events_.push_back({Kind::end, '\0', brought_});
+        }
+        for (std::size_t i = 0; i < got; ++i) {
+            events_.push_back({Kind::byte, read[readFrom_ + i], brought_++});
+        }
+        readFrom_ += got;
+        if (readFrom_ == read.size()) {
+            ++script_;
+            readFrom_ = 0;
+        }
+        lastReadOpen_ = got > 0 && events_.back().byte != '\n';
+    }
+
+    // The event at `at`, the reads that bring it made.
+    Event look(std::size_t at) {
+        while (at >= events_.size()) {
+            bring();
+        }
+        return events_[at];
+    }
+
+    std::ptrdiff_t offsetOf(std::size_t at) const {
+        return at < events_.size() ? events_[at].offset : brought_;
     }
 
     Next next() {
-        if (stopped_) {
+        if (outputLost_) {
             return {Kind::end, '\0', 0};
         }
         const Event event = look(at_);
@@ -188,74 +214,36 @@ private:
         }
     }
 
-    // Discards what the reads made so far brought, and then, while the last
-    // read stopped inside a line, what the next ones bring.
+    // Discards all that the reads made so far brought, and then, while the
+    // last read stopped inside a line, all that the next one brings.
     void discard() {
-        if (stopped_) {
+        if (outputLost_) {
             return;
         }
-        for (;;) {
-            at_ = firstOfRead(readsMade_);
-            const Event last = readsMade_ == 0 ? Event{'\n', Kind::end, 0} : lastOfRead(readsMade_ - 1);
-            if (last.kind != Kind::byte || last.byte == '\n') {
-                return;
-            }
-            const Event event = look(firstOfRead(readsMade_));
-            if (event.kind == Kind::failure) {
+        at_ = events_.size();
+        while (lastReadOpen_) {
+            bring();
+            at_ = events_.size();
+            if (events_.back().kind == Kind::failure) {
                 (void)fail();
-                return;
             }
-            if (event.kind == Kind::end) {
-                at_ = firstOfRead(readsMade_);
-                return;
-            }
-            readsMade_ = event.read + 1;
         }
-    }
-
-    // The index of the first event that read `read` or a later one brings.
-    std::size_t firstOfRead(std::size_t read) const {
-        std::size_t at = 0;
-        while (at < events_.size() && events_[at].read < read) {
-            ++at;
-        }
-        return at + (read > session_.reads.size() ? read - session_.reads.size() : 0);
-    }
-
-    // What read `read` brought last: its last byte, or its end or failure.
-    Event lastOfRead(std::size_t read) {
-        if (read >= session_.reads.size()) {
-            return {'\0', session_.readFailure != 0 ? Kind::failure : Kind::end, read};
-        }
-        const std::string& bytes = session_.reads[read];
-        return bytes.empty() ? Event{'\0', Kind::end, read} : Event{bytes.back(), Kind::byte, read};
-    }
-
-    void stop() {
-        if (!stopped_) {
-            givenBackAtStop_ = unread();
-            stopped_ = true;
-        }
-    }
-
-    // The bytes that the reads made brought and no step took.
-    std::ptrdiff_t unread() const {
-        std::ptrdiff_t count = 0;
-        for (std::size_t at = at_; at < events_.size() && events_[at].read < readsMade_; ++at) {
-            count += events_[at].kind == Kind::byte ? 1 : 0;
-        }
-        return count;
     }
 
     const Session& session_;
-    std::vector<Event> events_;
-    std::size_t at_ = 0;         ///< the first event not taken
-    std::size_t readsMade_ = 0;  ///< how many reads were made
-    int readReason_ = 0;
-    bool bad_ = false;
-    bool stopped_ = false;
-    bool markMayFollow_ = true;
-    std::ptrdiff_t givenBackAtStop_ = 0;
+    std::vector<Event> events_;   ///< what the reads made so far brought, in turn
+    std::size_t at_ = 0;          ///< the first event not taken
+    std::size_t reads_ = 0;       ///< how many reads were made
+    std::size_t script_ = 0;      ///< the script's read that the next read starts in
+    std::size_t readFrom_ = 0;    ///< the bytes of that read that earlier reads brought
+    std::ptrdiff_t brought_ = 0;  ///< the bytes that the reads brought, in all
+    bool lastReadOpen_ = false;   ///< true when the last read brought bytes, the last not a line break
+    std::size_t write_ = 0;       ///< the script's next write
+    int writeReason_ = 0;         ///< the error of the last scripted write
+    bool outputLost_ = false;     ///< true once a write took nothing or failed: nothing more is read
+    int readReason_ = 0;          ///< the error of the read that failed
+    bool bad_ = false;            ///< true once a read failed
+    bool markMayFollow_ = true;   ///< true until the model has looked for a BOM
 };
 
 }  // namespace

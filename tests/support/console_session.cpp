@@ -3,6 +3,7 @@
 
 #include "console_session.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -22,11 +23,13 @@ State stateOf(std::ios_base::iostate state) {
 
 }  // namespace
 
-std::string lineBefore(std::size_t step) { return std::to_string(step) + "\n"; }
+std::string lineBefore(const Session& session, std::size_t step) {
+    return step < session.lines.size() ? session.lines[step] : std::to_string(step) + "\n";
+}
 
 bool Outcome::operator==(const Outcome& other) const {
     return taken == other.taken && written == other.written && report == other.report &&
-           status == other.status && givenBack == other.givenBack && discards == other.discards &&
+           status == other.status && leftAt == other.leftAt && discards == other.discards &&
            reads == other.reads;
 }
 
@@ -39,7 +42,7 @@ Outcome play(const Session& session) {
     {
         Console console(session.ends);
         for (std::size_t i = 0; i < session.steps.size(); ++i) {
-            std::cout << lineBefore(i) << std::flush;
+            std::cout << lineBefore(session, i) << std::flush;
             // As the game does, each read starts afresh after the end of input, but not after a failure.
             if (!std::cin.bad()) {
                 std::cin.clear();
@@ -74,7 +77,8 @@ Outcome play(const Session& session) {
     std::cout.clear();
     outcome.written = scripted::platform.written;
     outcome.report = scripted::platform.errors;
-    outcome.givenBack = scripted::platform.givenBack.size() == 1 ? scripted::platform.givenBack[0] : -1;
+    const auto& givenBack = scripted::platform.givenBack;
+    outcome.leftAt = givenBack.size() == 1 ? scripted::platform.brought - givenBack[0] : -1;
     outcome.discards = scripted::platform.discards;
     outcome.reads = scripted::platform.readsMade;
     return outcome;
@@ -82,18 +86,30 @@ Outcome play(const Session& session) {
 
 namespace {
 
+// The bytes as text, escaped; a run of the same byte is shown once with its
+// count, as in a{5000}, so that a long read stays readable.
 std::string visible(const std::string& bytes) {
+    constexpr std::size_t kShortestRun = 8;
     std::ostringstream out;
-    for (const char c : bytes) {
-        const auto code = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            out << "\\\\";
-        } else if (code >= 0x20 && code < 0x7f) {
-            out << c;
-        } else {
-            const char* const digits = "0123456789abcdef";
-            out << "\\x" << digits[code >> 4] << digits[code & 0xf];
+    for (std::size_t at = 0; at < bytes.size();) {
+        const char c = bytes[at];
+        const std::size_t run = std::min(bytes.find_first_not_of(c, at), bytes.size()) - at;
+        const std::size_t shown = run >= kShortestRun ? 1 : run;
+        for (std::size_t i = 0; i < shown; ++i) {
+            const auto code = static_cast<unsigned char>(c);
+            if (c == '\\' || c == '{') {
+                out << '\\' << c;
+            } else if (code >= 0x20 && code < 0x7f) {
+                out << c;
+            } else {
+                const char* const digits = "0123456789abcdef";
+                out << "\\x" << digits[code >> 4] << digits[code & 0xf];
+            }
         }
+        if (shown != run) {
+            out << "{" << run << "}";
+        }
+        at += run;
     }
     return out.str();
 }
@@ -119,6 +135,12 @@ std::string describe(const Session& session) {
     for (const Step step : session.steps) {
         out << " " << names[static_cast<int>(step)];
     }
+    if (!session.lines.empty()) {
+        out << "\nlines:";
+        for (const auto& line : session.lines) {
+            out << " [" << visible(line) << "]";
+        }
+    }
     return out.str();
 }
 
@@ -130,7 +152,7 @@ std::string describe(const Outcome& outcome) {
         out << " [" << visible(taken.text) << "|" << states[static_cast<int>(taken.state)] << "]";
     }
     out << "\n  written: [" << visible(outcome.written) << "]\n  report: [" << visible(outcome.report)
-        << "]\n  status " << outcome.status << ", given back " << outcome.givenBack << ", discards "
+        << "]\n  status " << outcome.status << ", left at " << outcome.leftAt << ", discards "
         << outcome.discards << ", reads " << outcome.reads;
     return out.str();
 }

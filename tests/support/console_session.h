@@ -25,6 +25,7 @@ struct Session {
     int readFailure = 0;                  ///< errno of the reads after those; 0: they find the end
     std::vector<scripted::Write> writes;  ///< what each write to standard output does in turn
     std::vector<Step> steps;              ///< made in turn, each after a line of output
+    std::vector<std::string> lines;       ///< the line written before each step; lineBefore()'s after those
 };
 
 /// The stream's state after a step.
@@ -46,19 +47,20 @@ struct Took {
 
 /// What a session gave.
 struct Outcome {
-    std::vector<Took> taken;       ///< what each step took
-    std::string written;           ///< what standard output took
-    std::string report;            ///< what standard error took
-    int status = 0;                ///< what finish() returned
-    std::ptrdiff_t givenBack = 0;  ///< the count given back to standard input
-    int discards = 0;              ///< how often the console's own typed-ahead input was discarded
-    std::size_t reads = 0;         ///< how many reads of standard input were made
+    std::vector<Took> taken;    ///< what each step took
+    std::string written;        ///< what standard output took
+    std::string report;         ///< what standard error took
+    int status = 0;             ///< what finish() returned
+    std::ptrdiff_t leftAt = 0;  ///< where standard input is left for the next reader: the bytes
+                                ///< that the reads brought less those given back; -1 if not given once
+    int discards = 0;           ///< how often the console's own typed-ahead input was discarded
+    std::size_t reads = 0;      ///< how many reads of standard input were made
 
     bool operator==(const Outcome& other) const;
 };
 
-/// The line written before step `step`, the same for play() and model().
-std::string lineBefore(std::size_t step);
+/// The line written before step `step` of `session`, the same for play() and model().
+std::string lineBefore(const Session& session, std::size_t step);
 /// The session on the real Console.
 Outcome play(const Session& session);
 /// What the session must give.

@@ -29,6 +29,7 @@ std::ptrdiff_t readIn(char* data, std::size_t count) {
     std::string& next = platform.reads[platform.nextRead];
     const std::size_t got = std::min(count, next.size());
     next.copy(data, got);
+    platform.brought += static_cast<std::ptrdiff_t>(got);
     if (got == next.size()) {
         ++platform.nextRead;
     } else {

@@ -34,6 +34,7 @@ struct Platform {
 
     std::size_t nextRead = 0;               ///< how many of the script's reads were made whole
     std::size_t readsMade = 0;              ///< how many reads were made, those past the script included
+    std::ptrdiff_t brought = 0;             ///< how many bytes the reads returned, in all
     std::size_t nextWrite = 0;              ///< how many writes to standard output were made
     std::size_t nextErrorWrite = 0;         ///< how many writes to standard error were made
     std::string written;                    ///< what standard output took

@@ -1,6 +1,19 @@
-// The console against its model: every small input of the bytes that matter,
-// in every way of splitting it into reads, in both texts, with every sequence
-// of up to three of the game's reads and output lost before any one of them.
+// The console against its model, in every small session of every kind that
+// the game makes. A session is, in either text:
+// - an input of up to kLongest symbols: a letter, a blank, LF, CR, Ctrl+Z, a
+//   BOM, and a BOM's first byte alone;
+// - split into reads at any of the gaps between its symbols, and in Windows
+//   text inside a BOM that comes first, with an empty read (an end of input)
+//   at none or one of the reads' edges;
+// - ended by the end of input, or by reads that fail, with EIO or EAGAIN;
+// - taken by every sequence of one to three steps: a character, a word, a
+//   line, a discard of typed-ahead input;
+// - written by every write plan: none lost, each write whole or each short;
+//   or output lost before any one step, by EPIPE, by a write that takes
+//   nothing, or by ENOSPC after a short write. The inputs of kLongest
+//   symbols take only the plans that lose no output or lose it by EPIPE:
+//   how output is lost changes only what is written and reported, which the
+//   shorter inputs show, and the other plans would triple the time.
 
 #include <gtest/gtest.h>
 
@@ -14,21 +27,22 @@
 
 namespace {
 
-// A letter, a blank, a line break, a CR and Ctrl+Z.
-const char kBytes[] = {'a', ' ', '\n', '\r', '\x1a'};
-constexpr std::size_t kLongest = WAR_LONGEST_INPUT;  // 6 where the tests run natively
+const std::string kSymbols[] = {"a", " ", "\n", "\r", "\x1a", "\xef\xbb\xbf", "\xef"};
+constexpr std::size_t kSymbolCount = sizeof kSymbols / sizeof kSymbols[0];
+constexpr std::size_t kLongest = WAR_LONGEST_INPUT;  // 3 where the tests run natively
+constexpr int kReadErrors[] = {0, EIO, EAGAIN};      // 0: the input ends
 
-// Every sequence of one to three of the game's reads.
-std::vector<std::vector<Step>> readSequences() {
-    const Step reads[] = {Step::character, Step::word, Step::line};
+// Every sequence of one to three steps.
+std::vector<std::vector<Step>> stepSequences() {
+    const Step kinds[] = {Step::character, Step::word, Step::line, Step::discard};
     std::vector<std::vector<Step>> sequences{{}};
     std::vector<std::vector<Step>> all;
     for (std::size_t length = 1; length <= 3; ++length) {
         std::vector<std::vector<Step>> longer;
         for (const auto& sequence : sequences) {
-            for (const Step read : reads) {
+            for (const Step kind : kinds) {
                 longer.push_back(sequence);
-                longer.back().push_back(read);
+                longer.back().push_back(kind);
             }
         }
         sequences = longer;
@@ -37,71 +51,134 @@ std::vector<std::vector<Step>> readSequences() {
     return all;
 }
 
-// The input as reads: a read ends after each byte whose bit is set in `cuts`.
-std::vector<std::string> split(const std::string& input, unsigned cuts) {
-    std::vector<std::string> reads(1);
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        reads.back().push_back(input[i]);
-        if (i + 1 < input.size() && (cuts >> i & 1U) != 0) {
-            reads.emplace_back();
+// The write plans of a session of `steps` steps, each or (`each` false) those
+// that lose nothing or lose it by EPIPE. Each line is two bytes.
+std::vector<std::vector<scripted::Write>> writePlans(std::size_t steps, bool each) {
+    const scripted::Write whole{1 << 20, 0};
+    const scripted::Write shortOne{1, 0};
+    std::vector<std::vector<scripted::Write>> plans{{}};
+    if (each) {
+        plans.emplace_back(2 * steps, shortOne);
+    }
+    std::vector<std::vector<scripted::Write>> losses{{{0, EPIPE}}};
+    if (each) {
+        losses.push_back({{0, 0}});
+        losses.push_back({shortOne, {0, ENOSPC}});
+    }
+    for (std::size_t lost = 0; lost < steps; ++lost) {
+        const std::vector<scripted::Write> before(lost, whole);
+        for (const auto& loss : losses) {
+            plans.push_back(before);
+            plans.back().insert(plans.back().end(), loss.begin(), loss.end());
         }
     }
-    return reads;
+    return plans;
 }
 
-// Each text, and each first byte (the empty input with the letter), is a test of its own, so that they run
-// side by side.
-class EveryInput : public testing::TestWithParam<std::tuple<LineEnds, std::size_t>> {};
-
-TEST_P(EveryInput, GivesWhatTheModelGives) {
-    const auto [ends, first] = GetParam();
-    const auto sequences = readSequences();
-    std::string input;
-    // Every input of each length, counted in base 5 from its first byte on.
-    for (std::size_t length = first == 0 ? 0 : 1; length <= kLongest; ++length) {
-        std::size_t count = 1;
-        for (std::size_t i = 0; i < length; ++i) {
-            count *= sizeof kBytes;
-        }
-        for (std::size_t number = first; number < count; number += sizeof kBytes) {
-            input.clear();
-            for (std::size_t rest = number, i = 0; i < length; ++i, rest /= sizeof kBytes) {
-                input.push_back(kBytes[rest % sizeof kBytes]);
+// Every way of splitting `input` into reads at the `gaps` (byte offsets),
+// each with an empty read at none or one of the reads' edges.
+std::vector<std::vector<std::string>> readScripts(const std::string& input,
+                                                  const std::vector<std::size_t>& gaps) {
+    std::vector<std::vector<std::string>> scripts;
+    for (unsigned cuts = 0; cuts < 1U << gaps.size(); ++cuts) {
+        std::vector<std::string> reads;
+        std::size_t from = 0;
+        for (std::size_t gap = 0; gap < gaps.size(); ++gap) {
+            if ((cuts >> gap & 1U) != 0) {
+                reads.push_back(input.substr(from, gaps[gap] - from));
+                from = gaps[gap];
             }
-            const unsigned splits = length == 0 ? 1U : 1U << (length - 1);
-            for (unsigned cuts = 0; cuts < splits; ++cuts) {
-                Session session;
-                session.ends = ends;
-                session.reads = length == 0 ? std::vector<std::string>{} : split(input, cuts);
+        }
+        if (from < input.size()) {
+            reads.push_back(input.substr(from));
+        }
+        scripts.push_back(reads);
+        for (std::size_t edge = 0; edge <= reads.size(); ++edge) {
+            scripts.push_back(reads);
+            scripts.back().insert(scripts.back().begin() + static_cast<std::ptrdiff_t>(edge), "");
+        }
+    }
+    return scripts;
+}
+
+struct Input {
+    std::string bytes;
+    std::vector<std::size_t> gaps;  ///< the byte offsets where a read may end
+    std::size_t symbols = 0;
+};
+
+// Every input of the shard: those of one to kLongest symbols that start with
+// symbol `first`, and the empty input with the first symbol's.
+std::vector<Input> inputsFrom(LineEnds ends, std::size_t first) {
+    std::vector<Input> inputs;
+    if (first == 0) {
+        inputs.push_back({});
+    }
+    Input start;
+    start.bytes = kSymbols[first];
+    start.symbols = 1;
+    for (std::size_t inside = 1; ends == LineEnds::crLf && inside < start.bytes.size(); ++inside) {
+        start.gaps.push_back(inside);
+    }
+    std::vector<Input> shorter{start};
+    for (std::size_t length = 1; length <= kLongest; ++length) {
+        inputs.insert(inputs.end(), shorter.begin(), shorter.end());
+        std::vector<Input> longer;
+        for (const Input& input : shorter) {
+            for (const std::string& symbol : kSymbols) {
+                longer.push_back(input);
+                longer.back().gaps.push_back(input.bytes.size());
+                longer.back().bytes += symbol;
+                ++longer.back().symbols;
+            }
+        }
+        shorter = longer;
+    }
+    return inputs;
+}
+
+// Each text and each first symbol (the empty input with the first) is a
+// shard of its own, so that they run side by side.
+class EverySession : public testing::TestWithParam<std::tuple<LineEnds, std::size_t>> {};
+
+TEST_P(EverySession, GivesWhatTheModelGives) {
+    const auto [ends, first] = GetParam();
+    const auto sequences = stepSequences();
+    // The plans for each number of steps: [0] those of the longest inputs, [1] each.
+    std::vector<std::vector<std::vector<scripted::Write>>> plans[2];
+    for (std::size_t steps = 0; steps <= 3; ++steps) {
+        plans[0].push_back(writePlans(steps, false));
+        plans[1].push_back(writePlans(steps, true));
+    }
+    std::size_t sessions = 0;
+    for (const Input& input : inputsFrom(ends, first)) {
+        for (const auto& reads : readScripts(input.bytes, input.gaps)) {
+            for (const int error : kReadErrors) {
                 for (const auto& steps : sequences) {
-                    session.steps = steps;
-                    // Output lost before no step, or before each one.
-                    for (std::size_t lost = 0; lost <= steps.size(); ++lost) {
-                        session.writes.assign(lost, scripted::Write{1 << 20, 0});
-                        if (lost < steps.size()) {
-                            session.writes.push_back({0, EPIPE});
-                        } else {
-                            session.writes.clear();
-                        }
+                    for (const auto& writes : plans[input.symbols < kLongest ? 1 : 0][steps.size()]) {
+                        const Session session{ends, reads, error, writes, steps, {}};
                         const Outcome expected = model(session);
                         const Outcome got = play(session);
                         ASSERT_EQ(got, expected) << describe(session);
+                        ++sessions;
                     }
                 }
             }
         }
     }
+    RecordProperty("sessions", std::to_string(sessions));
 }
 
-std::string shardName(const testing::TestParamInfo<EveryInput::ParamType>& shard) {
-    const char* const firsts[] = {"Letter", "Blank", "Lf", "Cr", "CtrlZ"};
+std::string shardName(const testing::TestParamInfo<EverySession::ParamType>& shard) {
+    const char* const firsts[] = {"Letter", "Blank", "Lf", "Cr", "CtrlZ", "Bom", "BomFirstByte"};
+    static_assert(sizeof firsts / sizeof firsts[0] == kSymbolCount, "a name for each symbol");
     return std::string(std::get<0>(shard.param) == LineEnds::lf ? "Posix" : "Windows") + "From" +
            firsts[std::get<1>(shard.param)];
 }
 
-INSTANTIATE_TEST_SUITE_P(BothTexts, EveryInput,
+INSTANTIATE_TEST_SUITE_P(BothTexts, EverySession,
                          testing::Combine(testing::Values(LineEnds::lf, LineEnds::crLf),
-                                          testing::Range(std::size_t{0}, sizeof kBytes)),
+                                          testing::Range(std::size_t{0}, kSymbolCount)),
                          shardName);
 
 }  // namespace

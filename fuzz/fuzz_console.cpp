@@ -1,31 +1,52 @@
 // libFuzzer entry: each input is a session of the console alone, over the
 // scripted platform, and what it gives must be what the model gives. The
-// input's first bytes choose the text, the steps, the writes and where reads
-// fail; the sizes of the reads follow, then the bytes that they bring.
+// input, in turn:
+// - flags: bit 0 Windows text, bit 1 reads fail after the script (an errno
+//   byte follows);
+// - the steps: a count, then a byte each: its kind, and in bit 7 a line of
+//   its own written before it (a run, as below);
+// - the writes: a count, then a byte each: bit 7 fails (an errno byte
+//   follows); else bit 6 takes at most 512 times the low six bits, or else
+//   at most the low six bits, 0 taking nothing;
+// - the sizes of the reads: a count, then a byte each: below 0x80 a size of
+//   at most 15; else two more bytes, a size of up to four buffers;
+// - the bytes that the reads bring, used in turn by those sizes.
+// A run is cheap to write: 0xff, a byte and a count n stand for 1 + 64 n of
+// that byte, so that a short input fills the buffers several times over.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console_session.h"
 
 namespace {
 
-// The largest read that leaves room for what the console keeps of the last
-// one: each read then brings all that the script gives it.
-constexpr std::size_t kLargestRead = 4094;
 constexpr int kErrors[] = {EIO, EINTR, EAGAIN, EBADF, EISDIR, EPIPE, ENOSPC, ENOMEM};
+constexpr unsigned kRun = 0xff;
+constexpr std::size_t kRunStep = 64;
+// The largest read, and the most that the reads bring: enough for every edge
+// of the buffers, and small enough to keep each run fast.
+constexpr std::size_t kLargestRead = 4 * Console::bufferSize;
+constexpr std::size_t kMostTyped = 4 * Console::bufferSize;
 
 // Takes the input's bytes one by one; zeros once they run out.
 class Bytes {
 public:
     Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool done() const { return at_ == size_; }
     unsigned next() { return at_ < size_ ? data_[at_++] : 0U; }
     int error() { return kErrors[next() % (sizeof kErrors / sizeof kErrors[0])]; }
-    std::string rest() const { return std::string(reinterpret_cast<const char*>(data_) + at_, size_ - at_); }
+    // A byte and a count: 1 + 64 times the count of the byte.
+    std::string run() {
+        const auto byte = static_cast<char>(next());
+        return std::string(1 + kRunStep * next(), byte);
+    }
 
 private:
     const std::uint8_t* data_;
@@ -40,18 +61,23 @@ Session sessionOf(const std::uint8_t* data, std::size_t size) {
     session.ends = (flags & 1U) != 0 ? LineEnds::crLf : LineEnds::lf;
     session.readFailure = (flags & 2U) != 0 ? bytes.error() : 0;
     for (unsigned steps = bytes.next() % 9; steps > 0; --steps) {
-        session.steps.push_back(static_cast<Step>(bytes.next() % 4));
+        const unsigned step = bytes.next();
+        session.steps.push_back(static_cast<Step>(step % 4));
+        if ((step & 0x80U) != 0) {
+            while (session.lines.size() + 1 < session.steps.size()) {
+                session.lines.push_back(lineBefore(session, session.lines.size()));
+            }
+            session.lines.push_back(bytes.run());
+        }
     }
-    // A write takes up to 127 bytes, or none, or fails.
-    for (unsigned writes = bytes.next() % 5; writes > 0; --writes) {
+    for (unsigned writes = bytes.next() % 9; writes > 0; --writes) {
         const unsigned write = bytes.next();
-        session.writes.push_back((write & 0x80U) != 0
-                                     ? scripted::Write{0, bytes.error()}
-                                     : scripted::Write{static_cast<std::ptrdiff_t>(write), 0});
+        const auto most =
+            static_cast<std::ptrdiff_t>((write & 0x40U) != 0 ? (write & 0x3fU) * 512 : write & 0x3fU);
+        session.writes.push_back((write & 0x80U) != 0 ? scripted::Write{0, bytes.error()}
+                                                      : scripted::Write{most, 0});
     }
-    // Sizes of 0 are ends of input; the sizes are used in turn until the
-    // bytes run out. A byte below 0x80 is a small size, of at most 15, and
-    // one above it starts a size of two bytes more.
+    // Sizes of 0 are ends of input; the sizes are used in turn until the bytes run out.
     std::vector<std::size_t> sizes;
     for (unsigned count = bytes.next() % 16; count > 0; --count) {
         const unsigned first = bytes.next();
@@ -63,9 +89,14 @@ Session sessionOf(const std::uint8_t* data, std::size_t size) {
         }
     }
     if (sizes.empty() || sizes == std::vector<std::size_t>(sizes.size(), 0)) {
-        sizes.push_back(kLargestRead);
+        sizes.push_back(Console::bufferSize);
     }
-    const std::string typed = bytes.rest();
+    std::string typed;
+    while (!bytes.done() && typed.size() < kMostTyped) {
+        const unsigned byte = bytes.next();
+        typed += byte == kRun ? bytes.run() : std::string(1, static_cast<char>(byte));
+    }
+    typed.resize(std::min(typed.size(), kMostTyped));
     for (std::size_t at = 0, turn = 0; at < typed.size(); ++turn) {
         const std::size_t read = sizes[turn % sizes.size()];
         session.reads.push_back(typed.substr(at, read));

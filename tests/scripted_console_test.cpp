@@ -1,7 +1,8 @@
 // The console's edges over the scripted platform, each outcome written out by
-// hand: reads that fail after others, short writes before one fails, output
-// left for finish(), the window that waits for Enter, and a CR LF split
-// across reads of every size.
+// hand and, where the model can say it, given by the model too: reads that
+// fail after others, short writes before one fails, the rules at the
+// buffers' edges, output left for finish(), the window that waits for Enter,
+// and a CR LF split across reads of every size.
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,61 @@ TEST(ScriptedConsole, GivesEachOutcomeItsOwnReason) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(play(c.session), c.outcome) << c.what;
+        EXPECT_EQ(model(c.session), c.outcome) << c.what << ", by the model";
+    }
+}
+
+// The rules that the console and its model state alike, pinned at the
+// buffers' edges by outcomes worked out by hand.
+TEST(ScriptedConsole, KeepsItsRulesAtTheBuffersEdges) {
+    const std::string a4091(4091, 'a');
+    const std::string a4095(4095, 'a');
+    const std::string a5000(5000, 'a');
+    const std::string x5000(5000, 'x');
+    const std::string line5000(5000, '=');
+    const std::string bom = "\xef\xbb\xbf";
+    const struct {
+        const char* what;
+        Session session;
+        Outcome outcome;
+    } cases[] = {
+        {"a discard reads on through a line longer than the buffer, to its end and no further",
+         {/*ends=*/LineEnds::lf, /*reads=*/{"Ann " + a5000 + "\n", "ok\n"}, /*readFailure=*/0, /*writes=*/{},
+          /*steps=*/{word, discard, line}, /*lines=*/{}},
+         {/*taken=*/{{"Ann"}, {""}, {"ok"}}, /*written=*/"0\n1\n2\n", /*report=*/"", /*status=*/0,
+          /*leftAt=*/5008, /*discards=*/1, /*reads=*/3}},
+        {"a discard stops at a line's end that fills the buffer, though the same read brings more",
+         {/*ends=*/LineEnds::lf, /*reads=*/{"Ann " + a4091 + "\nok\n"}, /*readFailure=*/0, /*writes=*/{},
+          /*steps=*/{word, discard, line}, /*lines=*/{}},
+         {/*taken=*/{{"Ann"}, {""}, {"ok"}}, /*written=*/"0\n1\n2\n", /*report=*/"", /*status=*/0,
+          /*leftAt=*/4099, /*discards=*/1, /*reads=*/2}},
+        {"a CR last in a full buffer is held back until the next read brings its LF",
+         {/*ends=*/LineEnds::crLf, /*reads=*/{a4095 + "\r\nBob\r\n"}, /*readFailure=*/0, /*writes=*/{},
+          /*steps=*/{line, word}, /*lines=*/{}},
+         {/*taken=*/{{a4095}, {"Bob"}}, /*written=*/"0\n1\n", /*report=*/"", /*status=*/0, /*leftAt=*/4100,
+          /*discards=*/0, /*reads=*/2}},
+        {"a BOM's first byte alone is held back, and the BOM skipped when the next read, larger than the "
+         "room, completes it",
+         {/*ends=*/LineEnds::crLf, /*reads=*/{"\xef", bom.substr(1) + x5000 + "\r\nok\r\n"},
+          /*readFailure=*/0,
+          /*writes=*/{}, /*steps=*/{line, word}, /*lines=*/{}},
+         {/*taken=*/{{x5000}, {"ok"}}, /*written=*/"0\n1\n", /*report=*/"", /*status=*/0, /*leftAt=*/5007,
+          /*discards=*/0, /*reads=*/3}},
+        {"a line longer than the output buffer is written whole",
+         {/*ends=*/LineEnds::lf, /*reads=*/{"Ann\n"}, /*readFailure=*/0, /*writes=*/{}, /*steps=*/{word},
+          /*lines=*/{line5000 + "\n"}},
+         {/*taken=*/{{"Ann"}}, /*written=*/line5000 + "\n", /*report=*/"", /*status=*/0, /*leftAt=*/3,
+          /*discards=*/0, /*reads=*/1}},
+        {"a line longer than the output buffer goes out in pieces of its size, each through short writes",
+         {/*ends=*/LineEnds::lf, /*reads=*/{"Ann\n"}, /*readFailure=*/0,
+          /*writes=*/{{/*most=*/4000, /*error=*/0}, {/*most=*/100, /*error=*/0}, {/*most=*/0, /*error=*/0}},
+          /*steps=*/{word}, /*lines=*/{line5000 + "\n"}},
+         {/*taken=*/{{"", eofAndFail}}, /*written=*/line5000.substr(0, 4096), /*report=*/"war: write error\n",
+          /*status=*/1, /*leftAt=*/0, /*discards=*/0, /*reads=*/0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(play(c.session), c.outcome) << c.what;
+        EXPECT_EQ(model(c.session), c.outcome) << c.what << ", by the model";
     }
 }
 
@@ -255,6 +311,7 @@ TEST(ScriptedConsole, JoinsACrLfSplitAcrossReadsOfEverySize) {
                               /*discards=*/0,
                               /*reads=*/reads};
         EXPECT_EQ(play(session), outcome) << "reads of " << size;
+        EXPECT_EQ(model(session), outcome) << "reads of " << size << ", by the model";
     }
 }
 

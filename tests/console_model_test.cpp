@@ -29,8 +29,8 @@ namespace {
 
 const std::string kSymbols[] = {"a", " ", "\n", "\r", "\x1a", "\xef\xbb\xbf", "\xef"};
 constexpr std::size_t kSymbolCount = sizeof kSymbols / sizeof kSymbols[0];
-constexpr std::size_t kLongest = WAR_LONGEST_INPUT;  // 3 where the tests run natively
-constexpr int kReadErrors[] = {0, EIO, EAGAIN};      // 0: the input ends
+constexpr std::size_t kLongest = 3;
+constexpr int kReadErrors[] = {0, EIO, EAGAIN};  // 0: the input ends
 
 // Every sequence of one to three steps.
 std::vector<std::vector<Step>> stepSequences() {

@@ -165,6 +165,11 @@ TEST(ScriptedConsole, KeepsItsRulesAtTheBuffersEdges) {
           /*steps=*/{word}, /*lines=*/{line5000 + "\n"}},
          {/*taken=*/{{"", eofAndFail}}, /*written=*/line5000.substr(0, 4096), /*report=*/"war: write error\n",
           /*status=*/1, /*leftAt=*/0, /*discards=*/0, /*reads=*/0}},
+        {"a line longer than the output buffer whose first piece fails: nothing more of it is written",
+         {/*ends=*/LineEnds::lf, /*reads=*/{"Ann\n"}, /*readFailure=*/0,
+          /*writes=*/{{/*most=*/0, /*error=*/EPIPE}}, /*steps=*/{word}, /*lines=*/{line5000 + "\n"}},
+         {/*taken=*/{{"", eofAndFail}}, /*written=*/"", /*report=*/"war: write error: Broken pipe\n",
+          /*status=*/1, /*leftAt=*/0, /*discards=*/0, /*reads=*/0}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(play(c.session), c.outcome) << c.what;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,12 @@ public:
             // Each discard also discards what the console itself holds, output lost or not.
             outcome.discards += session_.steps[i] == Step::discard ? 1 : 0;
         }
-        if (readReason_ != 0) {
-            outcome.report += "war: read error: " + reasonOf(readReason_) + "\n";
+        if (readError_ != 0) {
+            outcome.report += "war: read error: " + reasonOf(readError_) + "\n";
         }
-        if (outputLost_) {
+        if (outputLostBy_) {
             outcome.report +=
-                "war: write error" + (writeReason_ != 0 ? ": " + reasonOf(writeReason_) : "") + "\n";
+                "war: write error" + (*outputLostBy_ != 0 ? ": " + reasonOf(*outputLostBy_) : "") + "\n";
         }
         outcome.status = outcome.report.empty() ? 0 : 1;
         // Nothing is taken once output is lost, so the input is left where it stopped.
@@ -53,7 +54,9 @@ private:
         char byte;
         std::ptrdiff_t offset;  ///< the bytes of the input before it
     };
-    /// What the text holds next, and how many events taking it takes.
+    /// What the text holds next, and how many events taking it takes: a
+    /// byte, or an end that the step that meets it takes; or what no step
+    /// takes, an end that stays, or a failure.
     struct Next {
         Kind kind;
         char c;
@@ -64,19 +67,24 @@ private:
     // its size, each through as many writes as it takes, until one takes
     // nothing or fails.
     void write(const std::string& line, std::string& written) {
-        for (std::size_t piece = 0; !outputLost_ && piece < line.size(); piece += Console::bufferSize) {
-            std::string rest = line.substr(piece, Console::bufferSize);
-            while (!outputLost_ && !rest.empty()) {
-                auto most = static_cast<std::ptrdiff_t>(rest.size());
+        std::string unwritten = line;
+        while (!outputLostBy_ && !unwritten.empty()) {
+            std::string piece = unwritten.substr(0, Console::bufferSize);
+            unwritten.erase(0, piece.size());
+            while (!outputLostBy_ && !piece.empty()) {
+                auto most = static_cast<std::ptrdiff_t>(piece.size());
+                int error = 0;
                 if (write_ < session_.writes.size()) {
                     const scripted::Write next = session_.writes[write_];
                     most = next.error != 0 ? 0 : std::min(most, next.most);
-                    writeReason_ = next.error;
+                    error = next.error;
                 }
                 ++write_;
-                outputLost_ = most == 0;
-                written += rest.substr(0, static_cast<std::size_t>(most));
-                rest.erase(0, static_cast<std::size_t>(most));
+                if (most == 0) {
+                    outputLostBy_ = error;
+                }
+                written += piece.substr(0, static_cast<std::size_t>(most));
+                piece.erase(0, static_cast<std::size_t>(most));
             }
         }
     }
@@ -123,13 +131,12 @@ private:
     }
 
     Next next() {
-        if (outputLost_) {
-            return {Kind::end, '\0', 0};
+        if (outputLostBy_) {
+            return {Kind::end, '\0', 0};  // nothing more is read
         }
         const Event event = look(at_);
         if (event.kind == Kind::end) {
-            ++at_;  // an end is taken by the read that meets it
-            return {Kind::end, '\0', 0};
+            return {Kind::end, '\0', 1};  // taken by the step that meets it
         }
         if (event.kind == Kind::failure) {
             return fail();
@@ -137,18 +144,20 @@ private:
         const bool windows = session_.ends == LineEnds::crLf;
         if (windows && markMayFollow_) {
             markMayFollow_ = false;
-            const char mark[] = "\xef\xbb\xbf";
+            const std::string mark = "\xef\xbb\xbf";
             std::size_t matched = 0;
-            for (Event e = event; matched < 3 && e.kind == Kind::byte && e.byte == mark[matched];) {
-                if (++matched < 3) {
-                    e = look(at_ + matched);
-                    if (e.kind == Kind::failure) {
-                        return fail();
-                    }
+            for (const char byte : mark) {
+                const Event e = look(at_ + matched);
+                if (e.kind == Kind::failure) {
+                    return fail();
                 }
+                if (e.kind != Kind::byte || e.byte != byte) {
+                    break;
+                }
+                ++matched;
             }
-            if (matched == 3) {
-                at_ += 3;
+            if (matched == mark.size()) {
+                at_ += matched;
                 return next();
             }
         }
@@ -168,10 +177,7 @@ private:
     }
 
     Next fail() {
-        if (readReason_ == 0) {
-            readReason_ = session_.readFailure;
-        }
-        bad_ = true;
+        readError_ = session_.readFailure;
         return {Kind::failure, '\0', 0};
     }
 
@@ -180,9 +186,9 @@ private:
     Took step(Step kind) {
         if (kind == Step::discard) {
             discard();
-            return {"", bad_ ? State::bad : State::good};
+            return {"", readError_ != 0 ? State::bad : State::good};
         }
-        if (bad_) {
+        if (readError_ != 0) {
             return {"", State::bad};
         }
         std::string taken;
@@ -193,6 +199,7 @@ private:
                 return {"", State::bad};
             }
             if (n.kind == Kind::end) {
+                at_ += n.width;
                 return {taken, taken.empty() ? State::eofAndFail : State::eof};
             }
             if (kind == Step::word && isBlank(n.c)) {
@@ -217,7 +224,7 @@ private:
     // Discards all that the reads made so far brought, and then, while the
     // last read stopped inside a line, all that the next one brings.
     void discard() {
-        if (outputLost_) {
+        if (outputLostBy_) {
             return;
         }
         at_ = events_.size();
@@ -239,11 +246,10 @@ private:
     std::ptrdiff_t brought_ = 0;  ///< the bytes that the reads brought, in all
     bool lastReadOpen_ = false;   ///< true when the last read brought bytes, the last not a line break
     std::size_t write_ = 0;       ///< the script's next write
-    int writeReason_ = 0;         ///< the error of the last scripted write
-    bool outputLost_ = false;     ///< true once a write took nothing or failed: nothing more is read
-    int readReason_ = 0;          ///< the error of the read that failed
-    bool bad_ = false;            ///< true once a read failed
-    bool markMayFollow_ = true;   ///< true until the model has looked for a BOM
+    /// Once a write took nothing or failed, and so nothing more is read: its errno, or 0.
+    std::optional<int> outputLostBy_;
+    int readError_ = 0;          ///< the errno of the read that failed; 0 while none has
+    bool markMayFollow_ = true;  ///< true until the model has looked for a BOM
 };
 
 }  // namespace

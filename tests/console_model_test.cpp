@@ -13,7 +13,8 @@
 //   nothing, or by ENOSPC after a short write. The inputs of kLongest
 //   symbols take only the plans that lose no output or lose it by EPIPE:
 //   how output is lost changes only what is written and reported, which the
-//   shorter inputs show, and the other plans would triple the time.
+//   shorter inputs show, and the other plans would more than double the
+//   time.
 
 #include <gtest/gtest.h>
 

@@ -72,16 +72,14 @@ private:
             std::string piece = unwritten.substr(0, Console::bufferSize);
             unwritten.erase(0, piece.size());
             while (!outputLostBy_ && !piece.empty()) {
-                auto most = static_cast<std::ptrdiff_t>(piece.size());
-                int error = 0;
-                if (write_ < session_.writes.size()) {
-                    const scripted::Write next = session_.writes[write_];
-                    most = next.error != 0 ? 0 : std::min(most, next.most);
-                    error = next.error;
-                }
+                const auto size = static_cast<std::ptrdiff_t>(piece.size());
+                // A write past the script takes everything.
+                const scripted::Write next =
+                    write_ < session_.writes.size() ? session_.writes[write_] : scripted::Write{size, 0};
                 ++write_;
+                const std::ptrdiff_t most = next.error != 0 ? 0 : std::min(size, next.most);
                 if (most == 0) {
-                    outputLostBy_ = error;
+                    outputLostBy_ = next.error;
                 }
                 written += piece.substr(0, static_cast<std::size_t>(most));
                 piece.erase(0, static_cast<std::size_t>(most));

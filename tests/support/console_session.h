@@ -4,8 +4,8 @@
 // A session: the game's kinds of read, made in turn on a Console over the
 // scripted platform, with a line written before each.
 // - play() runs it on the real Console.
-// - model() says what it must give, from the rules of the text alone, knowing
-//   nothing of the Console's buffer.
+// - model() says what it must give, from the rules of the text and the sizes
+//   that the Console's contract states, holding no buffer.
 // The two must agree.
 
 #include <cstddef>

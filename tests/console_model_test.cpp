@@ -28,7 +28,7 @@
 
 namespace {
 
-const std::string kSymbols[] = {"a", " ", "\n", "\r", "\x1a", "\xef\xbb\xbf", "\xef"};
+const char* const kSymbols[] = {"a", " ", "\n", "\r", "\x1a", "\xef\xbb\xbf", "\xef"};
 constexpr std::size_t kSymbolCount = sizeof kSymbols / sizeof kSymbols[0];
 constexpr std::size_t kLongest = 3;
 constexpr int kReadErrors[] = {0, EIO, EAGAIN};  // 0: the input ends
@@ -126,7 +126,7 @@ std::vector<Input> inputsFrom(LineEnds ends, std::size_t first) {
         inputs.insert(inputs.end(), shorter.begin(), shorter.end());
         std::vector<Input> longer;
         for (const Input& input : shorter) {
-            for (const std::string& symbol : kSymbols) {
+            for (const char* const symbol : kSymbols) {
                 longer.push_back(input);
                 longer.back().gaps.push_back(input.bytes.size());
                 longer.back().bytes += symbol;

@@ -21,7 +21,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "console_session.h"
@@ -138,12 +137,35 @@ std::vector<Input> inputsFrom(LineEnds ends, std::size_t first) {
     return inputs;
 }
 
-// Each text and each first symbol (the empty input with the first) is a
-// shard of its own, so that they run side by side.
-class EverySession : public testing::TestWithParam<std::tuple<LineEnds, std::size_t>> {};
+// A share of the sessions: one text, one first symbol (the empty input goes
+// with the first), and every `parts`-th of their inputs and splits from
+// `part` on. The shards run side by side; a BOM first in Windows text,
+// split inside too, has four times the others' splits, and so four shards.
+struct Shard {
+    LineEnds ends;
+    std::size_t first;
+    std::size_t part;
+    std::size_t parts;
+};
+
+std::vector<Shard> shards() {
+    constexpr std::size_t kBom = 5;
+    std::vector<Shard> all;
+    for (const LineEnds ends : {LineEnds::lf, LineEnds::crLf}) {
+        for (std::size_t first = 0; first < kSymbolCount; ++first) {
+            const std::size_t parts = ends == LineEnds::crLf && first == kBom ? 4 : 1;
+            for (std::size_t part = 0; part < parts; ++part) {
+                all.push_back({ends, first, part, parts});
+            }
+        }
+    }
+    return all;
+}
+
+class EverySession : public testing::TestWithParam<Shard> {};
 
 TEST_P(EverySession, GivesWhatTheModelGives) {
-    const auto [ends, first] = GetParam();
+    const Shard shard = GetParam();
     const auto sequences = stepSequences();
     // The plans for each number of steps: [0] those of the longest inputs, [1] each.
     std::vector<std::vector<std::vector<scripted::Write>>> plans[2];
@@ -152,12 +174,16 @@ TEST_P(EverySession, GivesWhatTheModelGives) {
         plans[1].push_back(writePlans(steps, true));
     }
     std::size_t sessions = 0;
-    for (const Input& input : inputsFrom(ends, first)) {
+    std::size_t turn = 0;
+    for (const Input& input : inputsFrom(shard.ends, shard.first)) {
         for (const auto& reads : readScripts(input.bytes, input.gaps)) {
+            if (turn++ % shard.parts != shard.part) {
+                continue;
+            }
             for (const int error : kReadErrors) {
                 for (const auto& steps : sequences) {
                     for (const auto& writes : plans[input.symbols < kLongest ? 1 : 0][steps.size()]) {
-                        const Session session{ends, reads, error, writes, steps, {}};
+                        const Session session{shard.ends, reads, error, writes, steps, {}};
                         const Outcome expected = model(session);
                         const Outcome got = play(session);
                         ASSERT_EQ(got, expected) << describe(session);
@@ -170,16 +196,18 @@ TEST_P(EverySession, GivesWhatTheModelGives) {
     RecordProperty("sessions", std::to_string(sessions));
 }
 
-std::string shardName(const testing::TestParamInfo<EverySession::ParamType>& shard) {
+std::string shardName(const testing::TestParamInfo<Shard>& info) {
     const char* const firsts[] = {"Letter", "Blank", "Lf", "Cr", "CtrlZ", "Bom", "BomFirstByte"};
     static_assert(sizeof firsts / sizeof firsts[0] == kSymbolCount, "a name for each symbol");
-    return std::string(std::get<0>(shard.param) == LineEnds::lf ? "Posix" : "Windows") + "From" +
-           firsts[std::get<1>(shard.param)];
+    const Shard& shard = info.param;
+    std::string name =
+        std::string(shard.ends == LineEnds::lf ? "Posix" : "Windows") + "From" + firsts[shard.first];
+    if (shard.parts > 1) {
+        name += "Part" + std::to_string(shard.part + 1) + "Of" + std::to_string(shard.parts);
+    }
+    return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothTexts, EverySession,
-                         testing::Combine(testing::Values(LineEnds::lf, LineEnds::crLf),
-                                          testing::Range(std::size_t{0}, kSymbolCount)),
-                         shardName);
+INSTANTIATE_TEST_SUITE_P(BothTexts, EverySession, testing::ValuesIn(shards()), shardName);
 
 }  // namespace

@@ -140,7 +140,7 @@ std::vector<Input> inputsFrom(LineEnds ends, std::size_t first) {
 // A share of the sessions: one text, one first symbol (the empty input goes
 // with the first), and every `parts`-th of their inputs and splits from
 // `part` on. The shards run side by side; a BOM first in Windows text,
-// split inside too, has four times the others' splits, and so four shards.
+// split inside too, has five times the others' sessions, and so four shards.
 struct Shard {
     LineEnds ends;
     std::size_t first;

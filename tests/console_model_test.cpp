@@ -167,11 +167,12 @@ class EverySession : public testing::TestWithParam<Shard> {};
 TEST_P(EverySession, GivesWhatTheModelGives) {
     const Shard shard = GetParam();
     const auto sequences = stepSequences();
-    // The plans for each number of steps: [0] those of the longest inputs, [1] each.
-    std::vector<std::vector<std::vector<scripted::Write>>> plans[2];
+    // For each number of steps: every write plan, and the few that the longest inputs take.
+    std::vector<std::vector<std::vector<scripted::Write>>> everyPlan;
+    std::vector<std::vector<std::vector<scripted::Write>>> fewPlans;
     for (std::size_t steps = 0; steps <= 3; ++steps) {
-        plans[0].push_back(writePlans(steps, false));
-        plans[1].push_back(writePlans(steps, true));
+        everyPlan.push_back(writePlans(steps, true));
+        fewPlans.push_back(writePlans(steps, false));
     }
     std::size_t sessions = 0;
     std::size_t turn = 0;
@@ -182,7 +183,8 @@ TEST_P(EverySession, GivesWhatTheModelGives) {
             }
             for (const int error : kReadErrors) {
                 for (const auto& steps : sequences) {
-                    for (const auto& writes : plans[input.symbols < kLongest ? 1 : 0][steps.size()]) {
+                    const auto& plans = input.symbols < kLongest ? everyPlan : fewPlans;
+                    for (const auto& writes : plans[steps.size()]) {
                         const Session session{shard.ends, reads, error, writes, steps, {}};
                         const Outcome expected = model(session);
                         const Outcome got = play(session);

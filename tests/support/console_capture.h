@@ -73,13 +73,10 @@ public:
             console_.reset();
             std::cin.clear();
         }
-        std::string rest;  // what the reads not yet made would bring
-        for (std::size_t read = scripted::platform.nextRead; read < scripted::platform.reads.size(); ++read) {
-            rest += scripted::platform.reads[read];
-        }
-        const std::string brought = typedAndRead_.substr(0, typedAndRead_.size() - rest.size());
-        const auto givenBack = static_cast<std::size_t>(scripted::platform.givenBack.back());
-        return brought.substr(brought.size() - givenBack) + rest + neverRead_;
+        // Standard input is left where the reads brought it, less what was given back.
+        const auto leftAt =
+            static_cast<std::size_t>(scripted::platform.brought - scripted::platform.givenBack.back());
+        return typedAndRead_.substr(leftAt) + neverRead_;
     }
 
 private:

@@ -1,6 +1,6 @@
-// model(): what a session must give, from the rules of the text alone. It is
-// kept apart from play() and describe(), so that a fault planted here is a
-// fault of the model.
+// model(): what a session must give, from the rules of the text and the sizes
+// that the console's contract states. It is kept apart from play() and
+// describe(), so that a fault planted here is a fault of the model.
 
 #include <algorithm>
 #include <cstring>

@@ -27,6 +27,9 @@ const struct {
      "A\xf0\x9f\x98\x80"
      "b"},
     {"the last code point", u"\U0010FFFF", "\xf4\x8f\xbf\xbf"},
+    {"the first and last code points of each length", u"\x7f\x80\u07ff\u0800\uffff\U00010000",
+     "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80"},
+    {"the code points beside the surrogates", u"\ud7ff\ue000", "\xed\x9f\xbf\xee\x80\x80"},
 };
 // NOLINTEND(cert-err58-cpp)
 

@@ -30,6 +30,8 @@ const struct {
     {"the first and last code points of each length", u"\x7f\x80\u07ff\u0800\uffff\U00010000",
      "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80"},
     {"the code points beside the surrogates", u"\ud7ff\ue000", "\xed\x9f\xbf\xee\x80\x80"},
+    {"a code point for each first byte of its own range", u"\u1000\U00040000\U000FFFFF\U00100000",
+     "\xe1\x80\x80\xf1\x80\x80\x80\xf3\xbf\xbf\xbf\xf4\x80\x80\x80"},
 };
 // NOLINTEND(cert-err58-cpp)
 

@@ -102,8 +102,9 @@ void Utf8ToUtf16::convert(const char* bytes, std::size_t count, std::u16string& 
         }
         const Lead lead = leadOf(first);
         char32_t code = first & (0x7F >> lead.length);
+        // A byte that starts no sequence has length 0: nothing follows it, and it is replaced.
         std::size_t at = 1;
-        for (; lead.length != 0 && at < lead.length && i + at < text.size(); ++at) {
+        for (; at < lead.length && i + at < text.size(); ++at) {
             const auto next = static_cast<unsigned char>(text[i + at]);
             const unsigned char low = at == 1 ? lead.low : 0x80;
             const unsigned char high = at == 1 ? lead.high : 0xBF;
@@ -112,7 +113,7 @@ void Utf8ToUtf16::convert(const char* bytes, std::size_t count, std::u16string& 
             }
             code = (code << 6) | (next & 0x3F);
         }
-        if (lead.length != 0 && at == lead.length) {
+        if (at == lead.length) {
             appendUtf16(code, out);
             i += at;
         } else if (lead.length != 0 && i + at == text.size()) {

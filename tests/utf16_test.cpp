@@ -87,6 +87,10 @@ TEST(Utf16, WhatIsNotWellFormedBecomesTheReplacementCharacter) {
          "\x80"
          "a",
          r + u"a"},
+        {"a whole sequence, then a continuation byte alone",
+         "\xc3\xa9\x80"
+         "a",
+         u"\u00e9" + r + u"a"},
         {"a sequence cut short by a letter: each byte",
          "\xe6\x97"
          "a",

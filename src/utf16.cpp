@@ -44,6 +44,9 @@ struct Lead {
 };
 
 Lead leadOf(unsigned char byte) {
+    if (byte < 0x80) {
+        return {1, 0, 0};
+    }
     if (byte >= 0xC2 && byte <= 0xDF) {
         return {2, 0x80, 0xBF};
     }
@@ -70,6 +73,20 @@ Lead leadOf(unsigned char byte) {
 
 }  // namespace
 
+Utf8Sequence utf8SequenceAt(const char* bytes, std::size_t count) {
+    const Lead lead = leadOf(static_cast<unsigned char>(bytes[0]));
+    std::size_t valid = 1;
+    for (; valid < lead.length && valid < count; ++valid) {
+        const auto next = static_cast<unsigned char>(bytes[valid]);
+        const unsigned char low = valid == 1 ? lead.low : 0x80;
+        const unsigned char high = valid == 1 ? lead.high : 0xBF;
+        if (next < low || next > high) {
+            break;
+        }
+    }
+    return {lead.length, valid};
+}
+
 void Utf16ToUtf8::convert(const char16_t* units, std::size_t count, std::string& out) {
     for (std::size_t i = 0; i < count; ++i) {
         const char32_t unit = units[i];
@@ -94,34 +111,21 @@ void Utf8ToUtf16::convert(const char* bytes, std::size_t count, std::u16string& 
     const std::string text = kept_ + std::string(bytes, count);
     kept_.clear();
     for (std::size_t i = 0; i < text.size();) {
-        const auto first = static_cast<unsigned char>(text[i]);
-        if (first < 0x80) {
-            out.push_back(first);
-            ++i;
-            continue;
-        }
-        const Lead lead = leadOf(first);
-        char32_t code = first & (0x7F >> lead.length);
-        // A byte that starts no sequence has length 0: nothing follows it, and it is replaced.
-        std::size_t at = 1;
-        for (; at < lead.length && i + at < text.size(); ++at) {
-            const auto next = static_cast<unsigned char>(text[i + at]);
-            const unsigned char low = at == 1 ? lead.low : 0x80;
-            const unsigned char high = at == 1 ? lead.high : 0xBF;
-            if (next < low || next > high) {
-                break;
+        const std::size_t left = text.size() - i;
+        const Utf8Sequence sequence = utf8SequenceAt(text.data() + i, left);
+        if (sequence.isWhole()) {
+            const auto first = static_cast<unsigned char>(text[i]);
+            char32_t code = sequence.length == 1 ? first : first & (0x7F >> sequence.length);
+            for (std::size_t at = 1; at < sequence.length; ++at) {
+                code = (code << 6) | (static_cast<unsigned char>(text[i + at]) & 0x3F);
             }
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (at == lead.length) {
             appendUtf16(code, out);
-            i += at;
-        } else if (lead.length != 0 && i + at == text.size()) {
+        } else if (sequence.length != 0 && sequence.valid == left) {
             kept_ = text.substr(i);  // finished by the next piece
             return;
         } else {
-            out.push_back(static_cast<char16_t>(kReplacement));
-            ++i;
+            out.push_back(static_cast<char16_t>(kReplacement));  // one for the maximal subpart
         }
+        i += sequence.valid;
     }
 }

@@ -6,8 +6,9 @@
 // - Utf16ToUtf8 keeps a high surrogate that ends a piece for the next piece;
 //   a surrogate without its partner becomes U+FFFD.
 // - Utf8ToUtf16 keeps a UTF-8 sequence that ends a piece unfinished for the
-//   next piece; each byte that is not part of a well-formed sequence becomes
-//   U+FFFD. Every line that the program writes ends in a line break, which
+//   next piece; each maximal subpart of an ill-formed sequence (the longest
+//   start of a well-formed one, or else one byte) becomes one U+FFFD, as the
+//   Unicode Standard recommends. Every line that the program writes ends in a line break, which
 //   settles what was kept.
 // - Utf16Input reads a console's UTF-16 as the UTF-8 bytes that a read of
 //   standard input returns: what does not fit in the caller's count waits
@@ -19,6 +20,18 @@
 #include <array>
 #include <cstddef>
 #include <string>
+
+/// The UTF-8 sequence that some bytes start.
+struct Utf8Sequence {
+    std::size_t length;  ///< the bytes of a well-formed sequence with that first byte; 0 if none has it
+    std::size_t valid;   ///< how many bytes from the first could start such a sequence; at least 1
+
+    /// True when the bytes start a whole well-formed sequence of `length` bytes.
+    bool isWhole() const { return length != 0 && valid == length; }
+};
+
+/// The sequence that the `count` bytes from `bytes` start; `count` is at least 1.
+Utf8Sequence utf8SequenceAt(const char* bytes, std::size_t count);
 
 class Utf16ToUtf8 {
 public:

@@ -91,10 +91,17 @@ TEST(Utf16, WhatIsNotWellFormedBecomesTheReplacementCharacter) {
          "\xc3\xa9\x80"
          "a",
          u"\u00e9" + r + u"a"},
-        {"a sequence cut short by a letter: each byte",
+        // The Unicode Standard's recommended practice: one for each maximal subpart.
+        {"a sequence of three cut short by a letter",
          "\xe6\x97"
          "a",
-         r + r + u"a"},
+         r + u"a"},
+        {"a sequence of four cut short by a letter",
+         "\xf0\x9f\x98"
+         "a",
+         r + u"a"},
+        {"a sequence cut short by the start of another", "\xe6\x97\xc3\xa9", r + u"\u00e9"},
+        {"a sequence cut short by a byte that starts none", "\xe6\x97\xff", r + r},
         {"an overlong form", "\xc0\xaf", r + r},
         {"an overlong form of three bytes", "\xe0\x80\xaf", r + r + r},
         {"a surrogate", "\xed\xa0\x80", r + r + r},

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "console_platform.h"
+#include "utf16.h"
 
 namespace {
 
@@ -101,6 +102,34 @@ struct Console::Input final : std::streambuf {
             return traits_type::to_int_type(*next);
         }
         return traits_type::eof();
+    }
+
+    /// How many bytes after `lead`, just taken, finish the well-formed UTF-8
+    /// sequence that it starts: all that it needs, when they are there; else
+    /// none. Reads on while the bytes read so far leave that open, and keeps
+    /// an end of file met on the way for the next read. It looks at the bytes
+    /// as read: a CR or SUB, where Windows text differs, belongs to no sequence.
+    std::size_t continuationsOf(char lead) {
+        constexpr std::size_t kLongest = 4;  // the bytes of the longest sequence
+        std::array<char, kLongest> sequence{lead};
+        while (!stopped && reason == 0) {
+            const char* const next = gptr();
+            const auto there = std::min<std::size_t>(static_cast<std::size_t>(end - next), kLongest - 1);
+            std::copy_n(next, there, sequence.begin() + 1);
+            const Utf8Sequence found = utf8SequenceAt(sequence.data(), there + 1);
+            if (found.isWhole()) {
+                return found.length - 1;
+            }
+            // Undecided only while every byte there may belong to it and more can come.
+            if (found.length == 0 || found.valid <= there || endPending) {
+                return 0;
+            }
+            if (!readOn(next)) {
+                endPending = reason == 0;
+                return 0;
+            }
+        }
+        return 0;
     }
 
     /// Discards typed-ahead input: the read-ahead, the rest of the line being
@@ -215,6 +244,22 @@ struct Console::Output final : std::streambuf {
     std::array<char, bufferSize> buffer{};
     int reason = 0;  ///< errno of the write that failed; 0 while none has
 };
+
+std::string readCharacter() {
+    std::string taken;
+    const int first = std::cin.get();
+    if (first == std::char_traits<char>::eof()) {
+        return taken;
+    }
+    taken.push_back(std::char_traits<char>::to_char_type(first));
+    // Only the console's own buffer can look past the next byte.
+    if (auto* const input = dynamic_cast<Console::Input*>(std::cin.rdbuf())) {
+        for (std::size_t more = input->continuationsOf(taken[0]); more > 0; --more) {
+            taken.push_back(std::char_traits<char>::to_char_type(std::cin.get()));
+        }
+    }
+    return taken;
+}
 
 Console::Console(LineEnds lineEnds)
     : input_(std::make_unique<Input>(std::cin, lineEnds)),

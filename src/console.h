@@ -14,15 +14,19 @@
 //   still arriving in pieces;
 // - read-ahead that was not taken is given back to a seekable file, to the
 //   byte, when the Console ends;
-// - each read asks for at most bufferSize bytes, less the one or two bytes
-//   kept while a CR or a BOM is undecided, and output goes out in pieces of
-//   at most bufferSize bytes, each written whole through short writes.
+// - readCharacter() takes a whole UTF-8 character; it reads on only while
+//   the bytes read so far may still be one;
+// - each read asks for at most bufferSize bytes, less the few bytes kept
+//   while a CR, a BOM or a character is undecided, and output goes out in
+//   pieces of at most bufferSize bytes, each written whole through short
+//   writes.
 // Beside it: escape sequences reach only a terminal that takes them, and a
 // window that would close with the program waits for Enter first.
 
 #include <cstddef>
 #include <memory>
 #include <streambuf>
+#include <string>
 
 #include "console_platform.h"
 
@@ -34,6 +38,12 @@ void clearConsole();
 /// it exits (as after a double-click), asks for Enter and waits for one line,
 /// or for the end of file; otherwise does nothing.
 void holdWindowOpen();
+
+/// Takes one character from std::cin, as std::cin.get() takes one byte and
+/// with the same states: the bytes of a well-formed UTF-8 sequence when they
+/// start one, otherwise one byte. Returns them; none at the end of file or
+/// after a failed read.
+std::string readCharacter();
 
 class Console {
 public:
@@ -56,6 +66,7 @@ public:
     [[nodiscard]] int finish();
 
 private:
+    friend std::string readCharacter();
     struct Input;
     struct Output;
     std::unique_ptr<Input> input_;    ///< std::cin's buffer while the Console lives

@@ -95,7 +95,7 @@ bool GameEngine::checkWinner() {
         return true;
     }
     std::cout << "Press enter to go to the next round." << std::endl;
-    std::cin.get();
+    (void)readCharacter();
     return false;
 }
 

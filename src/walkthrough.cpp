@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "console.h"
 #include "deck.h"
 
 namespace {
@@ -25,6 +26,6 @@ void walkThroughTheDeck() {
     fiveCards.outputDeck();
 
     std::cout << "Press any key to start the game engine" << std::endl;
-    std::cin.get();  // at the end of file this returns at once and the run goes on
+    (void)readCharacter();  // at the end of file this returns at once and the run goes on
     std::cout << "The game engine" << std::endl;
 }

@@ -1,10 +1,11 @@
 // The console against its model, in every small session of every kind that
 // the game makes. A session is, in either text:
 // - an input of up to kLongest symbols: a letter, a blank, LF, CR, Ctrl+Z, a
-//   BOM, and a BOM's first byte alone;
-// - split into reads at any of the gaps between its symbols, and in Windows
-//   text inside a BOM that comes first, with an empty read (an end of input)
-//   at none or one of the reads' edges;
+//   BOM (in POSIX text a character of three bytes), and a BOM's first byte
+//   alone (a character cut short);
+// - split into reads at any of the gaps between its symbols, and inside a
+//   BOM that comes first, with an empty read (an end of input) at none or
+//   one of the reads' edges;
 // - ended by the end of input, or by reads that fail, with EIO or EAGAIN;
 // - taken by every sequence of one to three steps: a character, a word, a
 //   line, a discard of typed-ahead input;
@@ -109,7 +110,7 @@ struct Input {
 
 // Every input of the shard: those of one to kLongest symbols that start with
 // symbol `first`, and the empty input with the first symbol's.
-std::vector<Input> inputsFrom(LineEnds ends, std::size_t first) {
+std::vector<Input> inputsFrom(std::size_t first) {
     std::vector<Input> inputs;
     if (first == 0) {
         inputs.push_back({});
@@ -117,7 +118,7 @@ std::vector<Input> inputsFrom(LineEnds ends, std::size_t first) {
     Input start;
     start.bytes = kSymbols[first];
     start.symbols = 1;
-    for (std::size_t inside = 1; ends == LineEnds::crLf && inside < start.bytes.size(); ++inside) {
+    for (std::size_t inside = 1; inside < start.bytes.size(); ++inside) {
         start.gaps.push_back(inside);
     }
     std::vector<Input> shorter{start};
@@ -139,8 +140,8 @@ std::vector<Input> inputsFrom(LineEnds ends, std::size_t first) {
 
 // A share of the sessions: one text, one first symbol (the empty input goes
 // with the first), and every `parts`-th of their inputs and splits from
-// `part` on. The shards run side by side; a BOM first in Windows text,
-// split inside too, has five times the others' sessions, and so four shards.
+// `part` on. The shards run side by side; a BOM first, split inside too,
+// has five times the others' sessions, and so four shards.
 struct Shard {
     LineEnds ends;
     std::size_t first;
@@ -153,7 +154,7 @@ std::vector<Shard> shards() {
     std::vector<Shard> all;
     for (const LineEnds ends : {LineEnds::lf, LineEnds::crLf}) {
         for (std::size_t first = 0; first < kSymbolCount; ++first) {
-            const std::size_t parts = ends == LineEnds::crLf && first == kBom ? 4 : 1;
+            const std::size_t parts = first == kBom ? 4 : 1;
             for (std::size_t part = 0; part < parts; ++part) {
                 all.push_back({ends, first, part, parts});
             }
@@ -176,7 +177,7 @@ TEST_P(EverySession, GivesWhatTheModelGives) {
     }
     std::size_t sessions = 0;
     std::size_t turn = 0;
-    for (const Input& input : inputsFrom(shard.ends, shard.first)) {
+    for (const Input& input : inputsFrom(shard.first)) {
         for (const auto& reads : readScripts(input.bytes, input.gaps)) {
             if (turn++ % shard.parts != shard.part) {
                 continue;

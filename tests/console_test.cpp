@@ -54,63 +54,64 @@ private:
 // of either kind of text; then what is left in the file for the next reader.
 TEST(ConsoleInput, TakesTheTextOfItsPlatformAndLeavesTheRestInTheFile) {
     const std::string longName(4093, 'x');  // puts the CR of its line break last in the buffer
-    const int eof = std::char_traits<char>::eof();
     const struct {
         const char* what;
         LineEnds ends;
         std::string input;
-        int key;
+        std::string key;  // what the key prompt's character read takes
         std::string name;
         std::string rest;
     } cases[] = {
-        {"Windows: CR LF is a line break", LineEnds::crLf, "\r\nBob rest\r\nmore\r\n", '\n', "Bob",
+        {"Windows: CR LF is a line break", LineEnds::crLf, "\r\nBob rest\r\nmore\r\n", "\n", "Bob",
          " rest\r\nmore\r\n"},
-        {"Windows: the CR of a line break not taken stays", LineEnds::crLf, "\r\nBob\r\nmore\r\n", '\n',
+        {"Windows: the CR of a line break not taken stays", LineEnds::crLf, "\r\nBob\r\nmore\r\n", "\n",
          "Bob", "\r\nmore\r\n"},
-        {"Windows: an LF alone is a line break too", LineEnds::crLf, "\nBob\nmore\n", '\n', "Bob",
+        {"Windows: an LF alone is a line break too", LineEnds::crLf, "\nBob\nmore\n", "\n", "Bob",
          "\nmore\n"},
-        {"Windows: a CR alone is white space", LineEnds::crLf, "\r\nB\rob\r\n", '\n', "B", "\rob\r\n"},
+        {"Windows: a CR alone is white space", LineEnds::crLf, "\r\nB\rob\r\n", "\n", "B", "\rob\r\n"},
         {"Windows: Ctrl+Z ends a name, and stays", LineEnds::crLf,
          "\r\nBo\x1a"
          "b rest\r\n",
-         '\n', "Bo",
+         "\n", "Bo",
          "\x1a"
          "b rest\r\n"},
-        {"Windows: Ctrl+Z at the key prompt", LineEnds::crLf, "\x1a\r\nBob\r\n", eof, "", "\x1a\r\nBob\r\n"},
-        {"Windows: a CR LF split between two reads", LineEnds::crLf, "\r\n" + longName + "\r\nmore", '\n',
+        {"Windows: Ctrl+Z at the key prompt", LineEnds::crLf, "\x1a\r\nBob\r\n", "", "", "\x1a\r\nBob\r\n"},
+        {"Windows: a CR LF split between two reads", LineEnds::crLf, "\r\n" + longName + "\r\nmore", "\n",
          longName, "\r\nmore"},
-        {"Windows: a file longer than the buffer", LineEnds::crLf, "\r\nBob " + std::string(5000, 'y'), '\n',
+        {"Windows: a file longer than the buffer", LineEnds::crLf, "\r\nBob " + std::string(5000, 'y'), "\n",
          "Bob", " " + std::string(5000, 'y')},
-        {"Windows: a byte-order mark first is no input", LineEnds::crLf, "\xef\xbb\xbf\r\nBob rest\r\n", '\n',
+        {"Windows: a byte-order mark first is no input", LineEnds::crLf, "\xef\xbb\xbf\r\nBob rest\r\n", "\n",
          "Bob", " rest\r\n"},
         {"Windows: a byte-order mark later is input", LineEnds::crLf,
          "\r\n\xef\xbb\xbf"
          "Bob\r\n",
-         '\n',
+         "\n",
          "\xef\xbb\xbf"
          "Bob",
          "\r\n"},
-        {"Windows: the start of a mark cut short is input", LineEnds::crLf, "\xef\xbbx\r\nBob\r\n", 0xef,
+        {"Windows: the start of a mark cut short is input", LineEnds::crLf, "\xef\xbbx\r\nBob\r\n", "\xef",
          "\xbbx", "\r\nBob\r\n"},
         {"POSIX: every byte as it is", LineEnds::lf,
          "\r\nBo\x1a"
          "b\r\nmore\n",
-         '\r',
+         "\r",
          "Bo\x1a"
          "b",
          "\r\nmore\n"},
-        {"POSIX: a byte-order mark is input", LineEnds::lf, "\xef\xbb\xbf\nBob\n", 0xef, "\xbb\xbf",
-         "\nBob\n"},
-        {"POSIX: a file longer than the buffer", LineEnds::lf, "\nBob " + std::string(5000, 'y'), '\n', "Bob",
+        {"POSIX: a byte-order mark is input, a whole character", LineEnds::lf, "\xef\xbb\xbf\nBob\n",
+         "\xef\xbb\xbf", "Bob", "\n"},
+        {"POSIX: a character of two bytes at the key prompt", LineEnds::lf, "\xc3\xa9\nBob\n", "\xc3\xa9",
+         "Bob", "\n"},
+        {"POSIX: a file longer than the buffer", LineEnds::lf, "\nBob " + std::string(5000, 'y'), "\n", "Bob",
          " " + std::string(5000, 'y')},
     };
     for (const auto& c : cases) {
         const InputFile file(c.input);
-        int key = 0;
+        std::string key;
         std::string name;
         {
             const Console console(c.ends);
-            key = std::cin.get();
+            key = readCharacter();
             std::cin >> name;
         }
         std::cin.clear();
@@ -164,18 +165,18 @@ TEST(ConsoleInput, WaitsOnANonBlockingPipeThatBringsOneByteAtATime) {
         }
         close(end);
     });
-    int key = 0;
+    std::string key;
     std::string name;
     {
         const Console console(LineEnds::lf);
-        key = std::cin.get();
+        key = readCharacter();
         std::cin >> name;
     }
     typist.join();
     std::cin.clear();
     dup2(saved, STDIN_FILENO);
     close(saved);
-    EXPECT_EQ(key, '\n');
+    EXPECT_EQ(key, "\n");
     EXPECT_EQ(name, "Bob");
 }
 #endif

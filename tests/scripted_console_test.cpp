@@ -22,6 +22,7 @@ constexpr Step character = Step::character;
 constexpr Step word = Step::word;
 constexpr Step line = Step::line;
 constexpr Step discard = Step::discard;
+constexpr State eof = State::eof;
 constexpr State eofAndFail = State::eofAndFail;
 constexpr State bad = State::bad;
 const char* const kEio = "war: read error: Input/output error\n";
@@ -104,6 +105,21 @@ TEST(ScriptedConsole, GivesEachOutcomeItsOwnReason) {
          {/*ends=*/LineEnds::crLf, /*reads=*/{"\xef\xbb\xbf"}, /*readFailure=*/EIO, /*writes=*/{},
           /*steps=*/{character}, /*lines=*/{}},
          {/*taken=*/{{"", bad}}, /*written=*/"0\n", /*report=*/kEio, /*status=*/1, /*leftAt=*/3,
+          /*discards=*/0, /*reads=*/2}},
+        {"a character that two reads bring is taken whole",
+         {/*ends=*/LineEnds::lf, /*reads=*/{"\xc3", "\xa9\nAnn\n"}, /*readFailure=*/0, /*writes=*/{},
+          /*steps=*/{character, word}, /*lines=*/{}},
+         {/*taken=*/{{"\xc3\xa9"}, {"Ann"}}, /*written=*/"0\n1\n", /*report=*/"", /*status=*/0, /*leftAt=*/6,
+          /*discards=*/0, /*reads=*/2}},
+        {"a character cut short by the end of file is one byte, and the end ends the next read",
+         {/*ends=*/LineEnds::lf, /*reads=*/{"\xe6\x97", "", "x\n"}, /*readFailure=*/0, /*writes=*/{},
+          /*steps=*/{character, word, word}, /*lines=*/{}},
+         {/*taken=*/{{"\xe6"}, {"\x97", eof}, {"x"}}, /*written=*/"0\n1\n2\n", /*report=*/"", /*status=*/0,
+          /*leftAt=*/3, /*discards=*/0, /*reads=*/3}},
+        {"a read that fails while a character is undecided: nothing is taken",
+         {/*ends=*/LineEnds::crLf, /*reads=*/{"\xc3"}, /*readFailure=*/EIO, /*writes=*/{},
+          /*steps=*/{character, word}, /*lines=*/{}},
+         {/*taken=*/{{"", bad}, {"", bad}}, /*written=*/"0\n1\n", /*report=*/kEio, /*status=*/1, /*leftAt=*/1,
           /*discards=*/0, /*reads=*/2}},
         {"a read that fails after output is lost is never made",
          {/*ends=*/LineEnds::lf, /*reads=*/{}, /*readFailure=*/EIO,

@@ -45,6 +45,8 @@ class Input(unittest.TestCase):
         cases = [
             (b"xBob\n", "Bob", False),        # the rest of the key prompt's word is the name
             (b"x\nAlice\n", "Alice", False),  # one key and Enter: the line break is skipped
+            (b"\xc3\xa9\nAnn\n", "Ann", False),  # a key of two bytes in UTF-8 is one character
+            (b"\xe9Ann\n", "Ann", False),  # a byte of Latin-1 that starts no UTF-8 sequence is one too
             (b"", "Player", True),            # end of input at the key prompt: the name prompt goes on too
         ]
         for stdin, name, asked_again in cases:

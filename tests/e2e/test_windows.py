@@ -32,6 +32,7 @@ SCRIPTS = [
     (b"\xef\xbb\xbf\r\nAnn\r\n", "Ann", False),  # a UTF-8 byte-order mark first, from an editor
     (b"\r\n" + b"a" * 5000 + b"\r\n", "a" * 5000, False),  # a name's line longer than the output buffer
     ("\r\n\u65e5\u672c\u8a9e\r\n".encode(), "\u65e5\u672c\u8a9e", False),  # UTF-8, byte for byte on a pipe
+    ("\u00e9\r\nAnn\r\n".encode(), "Ann", False),  # a key of two bytes in UTF-8 is one character
 ]
 
 

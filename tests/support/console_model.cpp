@@ -214,9 +214,74 @@ private:
             }
             taken.push_back(n.c);
             if (kind == Step::character) {
-                return {taken, State::good};
+                return character(taken, n.width);
             }
         }
+    }
+
+    // The length of sequence that a UTF-8 first byte announces by its high
+    // bits: 1 for ASCII, 0 for a continuation byte or a byte past 11110xxx.
+    static std::size_t announced(unsigned char first) {
+        if (first < 0x80) {
+            return 1;
+        }
+        std::size_t ones = 0;
+        while (ones < 8 && (first << ones & 0x80) != 0) {
+            ++ones;
+        }
+        return ones >= 2 && ones <= 4 ? ones : 0;
+    }
+
+    // True when the bytes of `start` can still become a UTF-8 sequence of
+    // `length` bytes that encodes a Unicode scalar value in the shortest form:
+    // some code point between the least and the most that they can become,
+    // each byte still to come being a continuation byte, is one.
+    static bool mayBecome(const std::string& start, std::size_t length) {
+        const auto first = static_cast<unsigned char>(start[0]);
+        char32_t least = first & (0xFFU >> (length + 1));
+        char32_t most = least;
+        for (std::size_t at = 1; at < length; ++at) {
+            if (at < start.size()) {
+                const auto byte = static_cast<unsigned char>(start[at]);
+                if ((byte & 0xC0) != 0x80) {
+                    return false;
+                }
+                least = least << 6 | (byte & 0x3FU);
+                most = most << 6 | (byte & 0x3FU);
+            } else {
+                least <<= 6;
+                most = most << 6 | 0x3FU;
+            }
+        }
+        // The code points that need exactly `length` bytes, and the surrogates, which are none.
+        const char32_t fewest[] = {0, 0, 0x80, 0x800, 0x10000, 0x110000};
+        least = std::max(least, fewest[length]);
+        most = std::min<char32_t>(most, fewest[length + 1] - 1);
+        return least <= most && !(least >= 0xD800 && most <= 0xDFFF);
+    }
+
+    // A character step that took `taken`, a byte that `width` events gave:
+    // the bytes after it that finish a well-formed UTF-8 sequence, looked at
+    // as the reads bring them, and taken when they all come.
+    Took character(std::string taken, std::size_t width) {
+        const std::size_t length = announced(static_cast<unsigned char>(taken[0]));
+        if (width != 1 || length < 2 || !mayBecome(taken, length)) {
+            return {taken, State::good};
+        }
+        std::string sequence = taken;
+        while (sequence.size() < length) {
+            const Event e = look(at_ + sequence.size() - 1);
+            if (e.kind == Kind::failure) {
+                (void)fail();
+                return {"", State::bad};
+            }
+            if (e.kind != Kind::byte || !mayBecome(sequence + e.byte, length)) {
+                return {taken, State::good};
+            }
+            sequence.push_back(e.byte);
+        }
+        at_ += length - 1;
+        return {sequence, State::good};
     }
 
     // Discards all that the reads made so far brought, and then, while the

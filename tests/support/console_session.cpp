@@ -49,13 +49,9 @@ Outcome play(const Session& session) {
             }
             std::string taken;
             switch (session.steps[i]) {
-                case Step::character: {
-                    const int c = std::cin.get();
-                    if (c != std::char_traits<char>::eof()) {
-                        taken.push_back(std::char_traits<char>::to_char_type(c));
-                    }
+                case Step::character:
+                    taken = readCharacter();
                     break;
-                }
                 case Step::word:
                     std::cin >> taken;
                     break;

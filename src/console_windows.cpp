@@ -2,7 +2,9 @@
 // - A console is read and written in UTF-16, and the program keeps UTF-8, so
 //   that a name in any script shows as it was typed.
 // - A pipe or a file is read and written as bytes, so that read-ahead can be
-//   counted back in a file; console.cpp reads them as Windows text.
+//   counted back in a file; console.cpp reads them as Windows text. One that
+//   starts with a UTF-16LE byte-order mark is read as UTF-8 too, and its
+//   read-ahead counted in its own bytes.
 // - A console of its own closes with the program.
 
 #ifndef NOMINMAX
@@ -50,6 +52,8 @@ constexpr int kConsoleFailed = EIO;
 
 // What was read from the console but not yet returned.
 Utf16Input consoleInput;
+// Standard input when it is a file or a pipe.
+Utf16FileInput fileInput;
 // A UTF-8 sequence that a write to each console stream cut short.
 Utf8ToUtf16 outputText;
 Utf8ToUtf16 errorText;
@@ -88,7 +92,10 @@ const LineEnds nativeLineEnds = LineEnds::crLf;
 std::ptrdiff_t readIn(char* data, std::size_t count) {
     const HANDLE console = consoleOf(STD_INPUT_HANDLE);
     if (console == nullptr) {
-        return _read(_fileno(stdin), data, static_cast<unsigned>(count));  // count is at most a buffer's size
+        return fileInput.read(data, count, [](char* bytes, std::size_t most) -> std::ptrdiff_t {
+            return _read(_fileno(stdin), bytes,
+                         static_cast<unsigned>(most));  // most is at most a buffer's size
+        });
     }
     return consoleInput.read(data, count, [console](char16_t* units, std::size_t most) -> std::ptrdiff_t {
         DWORD got = 0;
@@ -133,7 +140,10 @@ std::ptrdiff_t writeError(const char* data, std::ptrdiff_t count) {
     return _write(_fileno(stderr), data, static_cast<unsigned>(count));  // count is a few lines
 }
 
-int beginRawInput() { return _setmode(_fileno(stdin), _O_BINARY); }
+int beginRawInput() {
+    fileInput = Utf16FileInput{};  // whether the input is UTF-16 is known from its first bytes
+    return _setmode(_fileno(stdin), _O_BINARY);
+}
 
 void endRawInput(int mode) {
     if (mode != -1) {
@@ -144,9 +154,10 @@ void endRawInput(int mode) {
 // Only a file on disk can seek: on a pipe or a device the call means nothing.
 void giveBack(std::ptrdiff_t count) {
     const int fd = _fileno(stdin);
+    const std::ptrdiff_t bytes = fileInput.fileBytesBehind(static_cast<std::size_t>(count));
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime hands a descriptor's handle over as an integer
-    if (count > 0 && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_DISK) {
-        (void)_lseeki64(fd, -static_cast<long long>(count), SEEK_CUR);
+    if (bytes > 0 && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_DISK) {
+        (void)_lseeki64(fd, -static_cast<long long>(bytes), SEEK_CUR);
     }
 }
 

@@ -8,12 +8,19 @@
 // - Utf8ToUtf16 keeps a UTF-8 sequence that ends a piece unfinished for the
 //   next piece; each maximal subpart of an ill-formed sequence (the longest
 //   start of a well-formed one, or else one byte) becomes one U+FFFD, as the
-//   Unicode Standard recommends. Every line that the program writes ends in a line break, which
-//   settles what was kept.
+//   Unicode Standard recommends. Every line that the program writes ends in
+//   a line break, which settles what was kept.
 // - Utf16Input reads a console's UTF-16 as the UTF-8 bytes that a read of
 //   standard input returns: what does not fit in the caller's count waits
-//   for the next read, and a read of the console whose text starts with
-//   Ctrl+Z (SUB) is the end of file, as ReadFile makes it.
+//   for the next read. Ctrl+Z (SUB) ends the console's line: a read whose
+//   text starts with it is the end of file, as ReadFile makes it, and one
+//   that holds it later gives the text before it, then the end of file. The
+//   rest of the line goes with it, and the read after waits for a new line.
+// - Utf16FileInput reads a file or a pipe as those bytes too: as they are,
+//   or, when its first bytes are a UTF-16LE byte-order mark, as Windows
+//   PowerShell 5.1 writes, as the UTF-8 of its UTF-16LE text, the mark
+//   included. An odd last byte and a lone surrogate become U+FFFD. It says
+//   how many of the file's own bytes lie behind what was not taken.
 // No part of it knows the platform, so every platform's unit tests run it.
 
 #include <algorithm>
@@ -37,8 +44,12 @@ class Utf16ToUtf8 {
 public:
     /// Appends to `out` the UTF-8 of `count` code units, after a high surrogate kept from before.
     void convert(const char16_t* units, std::size_t count, std::string& out);
+    /// Appends U+FFFD to `out` for a high surrogate kept from before, which has no partner.
+    void finish(std::string& out);
     /// Forgets a high surrogate kept from before.
     void reset() { high_ = 0; }
+    /// True while a high surrogate is kept.
+    bool keeps() const { return high_ != 0; }
 
 private:
     char16_t high_ = 0;  ///< a high surrogate that ended the last piece; 0 for none
@@ -65,17 +76,25 @@ public:
     template <typename ReadUnits>
     std::ptrdiff_t read(char* data, std::size_t count, ReadUnits&& readUnits) {
         while (pending_.size() == taken_) {
+            if (endPending_) {
+                endPending_ = false;
+                return 0;
+            }
             std::array<char16_t, kUnits> units{};
             const std::ptrdiff_t got = readUnits(units.data(), units.size());
             if (got <= 0) {
                 return got;
             }
-            if (units[0] == kSub) {
-                return 0;  // the rest of what was read goes with it
-            }
+            const auto text =
+                static_cast<std::size_t>(std::find(units.data(), units.data() + got, kSub) - units.data());
             pending_.clear();
             taken_ = 0;
-            decoder_.convert(units.data(), static_cast<std::size_t>(got), pending_);
+            // A high surrogate last before SUB has no partner: SUB settles it, and is then dropped.
+            endPending_ = text < static_cast<std::size_t>(got);
+            decoder_.convert(units.data(), text + (endPending_ ? 1 : 0), pending_);
+            if (endPending_) {
+                pending_.pop_back();
+            }
         }
         const std::size_t given = std::min(count, pending_.size() - taken_);
         pending_.copy(data, given, taken_);
@@ -87,14 +106,66 @@ public:
     void discard() {
         pending_.clear();
         taken_ = 0;
+        endPending_ = false;
         decoder_.reset();
     }
 
 private:
     static constexpr char16_t kSub = 0x1a;
     Utf16ToUtf8 decoder_;
-    std::string pending_;    ///< UTF-8 read from the console
-    std::size_t taken_ = 0;  ///< how much of it was returned
+    std::string pending_;      ///< UTF-8 read from the console
+    std::size_t taken_ = 0;    ///< how much of it was returned
+    bool endPending_ = false;  ///< true when a SUB ended the text read: an end of file follows it
+};
+
+class Utf16FileInput {
+public:
+    /// Bytes asked of the file at once until its first two bytes are known, and in UTF-16.
+    static constexpr std::size_t kBytes = 4096;
+    /// Of what read() returned, the most that fileBytesBehind() can count back.
+    static constexpr std::size_t kKept = 2 * kBytes;
+
+    /// Reads at most `count` bytes into `data`, as read() of standard input
+    /// does: those kept from before, or what `readBytes(bytes, most)` reads,
+    /// which returns how many (0 at the end of file), or -1 with errno set.
+    template <typename ReadBytes>
+    std::ptrdiff_t read(char* data, std::size_t count, ReadBytes&& readBytes) {
+        while (taken_ == text_.size()) {
+            if (mode_ == Mode::bytes) {
+                return readBytes(data, count);
+            }
+            std::array<char, kBytes> bytes{};
+            const std::ptrdiff_t got = readBytes(bytes.data(), bytes.size());
+            if (got < 0) {
+                return got;
+            }
+            take(bytes.data(), static_cast<std::size_t>(got));
+            if (got == 0 && taken_ == text_.size()) {
+                return 0;
+            }
+        }
+        const std::size_t given = std::min(count, text_.size() - taken_);
+        text_.copy(data, given, taken_);
+        taken_ += given;
+        return static_cast<std::ptrdiff_t>(given);
+    }
+
+    /// The bytes of the file behind the last `unread` bytes that read()
+    /// returned and behind all that it keeps: what to give back to a file.
+    /// A character that was taken in part counts as taken.
+    std::ptrdiff_t fileBytesBehind(std::size_t unread) const;
+
+private:
+    enum class Mode { undecided, bytes, utf16 };
+    /// Takes `count` bytes of the file, 0 at its end.
+    void take(const char* bytes, std::size_t count);
+
+    Mode mode_ = Mode::undecided;  ///< until the first two bytes are known
+    std::string raw_;              ///< bytes of the file not yet in text_: an odd one, or a first byte alone
+    Utf16ToUtf8 decoder_;
+    std::string text_;                        ///< what read() returns, and some of what it returned before
+    std::size_t taken_ = 0;                   ///< how much of text_ was returned
+    std::size_t oddEnd_ = std::string::npos;  ///< where in text_ the U+FFFD of an odd last byte starts
 };
 
 #endif

@@ -121,6 +121,35 @@ TEST(ConsoleInput, TakesTheTextOfItsPlatformAndLeavesTheRestInTheFile) {
     }
 }
 
+#ifdef _WIN32
+// The bytes of UTF-16LE text, as Windows PowerShell 5.1's > writes a file.
+std::string utf16le(const std::u16string& units) {
+    std::string bytes;
+    for (const char16_t unit : units) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+// A file of UTF-16 with its byte-order mark is read as text; the rest is left
+// in the file, counted in its own bytes.
+TEST(ConsoleInput, ReadsAFileOfUtf16AsTextAndLeavesTheRestInIt) {
+    const InputFile file(utf16le(u"\ufeff\u00e9Zo\u00eb \U0001F600\r\nmore\r\n"));
+    std::string key;
+    std::string name;
+    {
+        const Console console;
+        key = readCharacter();
+        std::cin >> name;
+    }
+    std::cin.clear();
+    EXPECT_EQ(key, "\xc3\xa9");
+    EXPECT_EQ(name, "Zo\xc3\xab");
+    EXPECT_EQ(InputFile::rest(), utf16le(u" \U0001F600\r\nmore\r\n"));
+}
+#endif
+
 TEST(ConsoleInput, ReadsWindowsTextToItsEnd) {
     const std::string longLine(4095, 'x');  // puts the CR of its line break last in the buffer
     const struct {

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,7 +167,7 @@ private:
 
 // Reads `count` bytes at a time until the end of file or a failure; returns
 // what was read, then "|end" or "|failed".
-std::string readAll(Utf16Input& input, ScriptedConsole console, std::size_t count) {
+std::string readAll(Utf16Input& input, ScriptedConsole& console, std::size_t count) {
     std::string text;
     std::string chunk(count, '\0');
     for (;;) {
@@ -184,7 +186,7 @@ TEST(Utf16Input, KeepsWhatDoesNotFitForTheNextRead) {
         for (std::size_t split = 1; split < line.size(); ++split) {
             for (std::size_t count = 1; count <= name.utf8.size() + 2; ++count) {
                 Utf16Input input;
-                const ScriptedConsole console({line.substr(0, split), line.substr(split)});
+                ScriptedConsole console({line.substr(0, split), line.substr(split)});
                 EXPECT_EQ(readAll(input, console, count), name.utf8 + "\r\n|end")
                     << name.what << ", split at " << split << ", " << count << " at a time";
             }
@@ -205,12 +207,17 @@ TEST(Utf16Input, EndsWhereReadFileWouldAndFailsWithTheReadsReason) {
           u"cd\r\n"},
          false,
          "|end"},
-        {"Ctrl+Z later in a read is text",
+        {"Ctrl+Z later in a read ends the text before it, and the rest of it goes",
          {u"a\x1a"
+          u"b\r\n",
+          u"cd\r\n"},
+         false,
+         "a|end"},
+        {"a high surrogate before Ctrl+Z has no partner",
+         {u"a\xd83d\x1a"
           u"b\r\n"},
          false,
-         "a\x1a"
-         "b\r\n|end"},
+         "a\xef\xbf\xbd|end"},
         {"a read that fails", {u"ab\r\n", u""}, true, "ab\r\n|failed"},
         {"a high surrogate alone in a read waits for its partner",
          {u"a\xd83d", u"\xde00\r\n"},
@@ -219,15 +226,16 @@ TEST(Utf16Input, EndsWhereReadFileWouldAndFailsWithTheReadsReason) {
     };
     for (const auto& c : cases) {
         Utf16Input input;
-        EXPECT_EQ(readAll(input, ScriptedConsole(c.pieces, c.failsLast), 4096), c.read) << c.what;
+        ScriptedConsole console(c.pieces, c.failsLast);
+        EXPECT_EQ(readAll(input, console, 4096), c.read) << c.what;
     }
-    // After Ctrl+Z the next read goes on, as a console can still give a line.
-    Utf16Input input;
-    ScriptedConsole console({u"\x1a\r\n", u"Ann\r\n"});
-    char data[16];
-    EXPECT_EQ(input.read(data, sizeof data, console), 0);
-    ASSERT_EQ(input.read(data, sizeof data, console), 5);
-    EXPECT_EQ(std::string(data, 5), "Ann\r\n");
+    // After Ctrl+Z the next read waits for a new line, as a console can still give one.
+    for (const std::u16string first : {u"\x1a\r\n", u" \x1a\r\n"}) {
+        Utf16Input input;
+        ScriptedConsole console({first, u"Ann\r\n"});
+        EXPECT_EQ(readAll(input, console, 4096), first[0] == u' ' ? " |end" : "|end");
+        EXPECT_EQ(readAll(input, console, 4096), "Ann\r\n|end");
+    }
 }
 
 TEST(Utf16Input, DiscardsWhatWasReadButNotReturned) {
@@ -249,3 +257,131 @@ TEST(Utf16Input, DiscardsWhatWasReadButNotReturned) {
 }
 
 }  // namespace
+
+// A file or a pipe that returns the pieces in turn, each in reads of at most
+// what is asked, then the end of file.
+class ScriptedFile {
+public:
+    explicit ScriptedFile(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
+
+    std::ptrdiff_t operator()(char* bytes, std::size_t most) {
+        while (next_ < pieces_.size() && pieces_[next_].empty()) {
+            ++next_;
+        }
+        if (next_ == pieces_.size()) {
+            return 0;
+        }
+        std::string& piece = pieces_[next_];
+        const std::size_t given = std::min(most, piece.size());
+        piece.copy(bytes, given);
+        piece.erase(0, given);
+        return static_cast<std::ptrdiff_t>(given);
+    }
+
+private:
+    std::vector<std::string> pieces_;
+    std::size_t next_ = 0;
+};
+
+// The bytes of UTF-16LE text, as a file holds them.
+std::string utf16le(const std::u16string& units) {
+    std::string bytes;
+    for (const char16_t unit : units) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+// All that `input` reads of `file`, `count` bytes at a time, then "|end".
+std::string readAll(Utf16FileInput& input, ScriptedFile file, std::size_t count) {
+    std::string text;
+    std::string chunk(count, '\0');
+    for (std::ptrdiff_t got; (got = input.read(chunk.data(), count, file)) > 0;) {
+        text.append(chunk, 0, static_cast<std::size_t>(got));
+    }
+    return text + "|end";
+}
+
+TEST(Utf16FileInput, ReadsUtf16AfterItsByteOrderMarkAndAnyOtherFileAsBytes) {
+    const std::string bom = "\xef\xbb\xbf";  // U+FEFF in UTF-8, which the console skips first in Windows text
+    const std::string r = "\xef\xbf\xbd";
+    std::vector<std::pair<std::string, std::string>> cases;  // the file, and what is read
+    for (const auto& name : kNames) {
+        cases.emplace_back(utf16le(u"\ufeff" + name.utf16 + u"\r\n"), bom + name.utf8 + "\r\n");
+    }
+    const std::pair<std::string, std::string> others[] = {
+        {utf16le(u"\ufeffAnn") + "x", bom + "Ann" + r},  // an odd last byte
+        {utf16le(u"\ufeffA\xd83d"), bom + "A" + r},      // a high surrogate last
+        {utf16le(u"\ufeff\xde00z"), bom + r + "z"},      // a low surrogate alone
+        {utf16le(u"\ufeff\r\n\x1a"), bom + "\r\n\x1a"},  // Ctrl+Z is text, for the console to end
+        {"\xff", "\xff"},                                // the mark's first byte alone
+        {"\xff"
+         "ab",
+         "\xff"
+         "ab"},                                      // the mark's first byte, then another
+        {utf16le(u"\ufffeA"), utf16le(u"\ufffeA")},  // the mark of UTF-16BE: bytes
+        {"\xef\xbb\xbf"
+         "Ann\r\n",
+         "\xef\xbb\xbf"
+         "Ann\r\n"},        // UTF-8 with its mark: bytes
+        {"\xff\xfe", bom},  // the mark alone
+        {"", ""},
+    };
+    cases.insert(cases.end(), std::begin(others), std::end(others));
+    for (const auto& [file, text] : cases) {
+        // The file in two pieces, split at every byte; read a byte, or more, at a time.
+        for (std::size_t split = 0; split <= file.size(); ++split) {
+            for (const std::size_t count : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+                Utf16FileInput input;
+                EXPECT_EQ(readAll(input, ScriptedFile({file.substr(0, split), file.substr(split)}), count),
+                          text + "|end")
+                    << "file " << testing::PrintToString(file) << ", split at " << split << ", " << count
+                    << " at a time";
+            }
+        }
+    }
+}
+
+TEST(Utf16FileInput, CountsWhatWasNotTakenInTheFilesOwnBytes) {
+    // 16 code units, 32 bytes; the emoji takes two units, and four bytes of UTF-8.
+    const std::string utf16 = utf16le(u"\ufeff\r\nZo\u00eb \U0001F600 rest\r\n");
+    const std::string odd = utf16le(u"\ufeffa") + "b";
+    const std::string bytes = "ab\ncd";
+    const struct {
+        const char* what;
+        std::string file;
+        std::size_t count;  // bytes read() returns at once
+        std::size_t reads;  // reads made, each returning `count` or fewer
+        std::size_t taken;  // bytes taken of those returned
+        std::ptrdiff_t behind;
+    } cases[] = {
+        {"nothing read", utf16, 4096, 0, 0, 0},
+        {"all read, nothing taken", utf16, 4096, 1, 0, 32},
+        {"the mark taken", utf16, 4096, 1, 3, 30},
+        {"a letter of two bytes taken", utf16, 4096, 1, 9, 20},
+        {"an emoji taken", utf16, 4096, 1, 14, 14},
+        {"an emoji taken in part counts as taken", utf16, 4096, 1, 12, 14},
+        {"all taken", utf16, 4096, 1, 21, 0},
+        {"what read() keeps counts too", utf16, 5, 1, 5, 26},
+        {"an odd last byte is one byte", odd, 4096, 1, 4, 1},
+        {"a file of bytes", bytes, 4096, 1, 2, 3},
+        {"a file of bytes, some kept", bytes, 1, 1, 1, 4},
+    };
+    for (const auto& c : cases) {
+        Utf16FileInput input;
+        ScriptedFile file({c.file});
+        std::string chunk(c.count, '\0');
+        std::size_t returned = 0;
+        for (std::size_t read = 0; read < c.reads; ++read) {
+            returned += static_cast<std::size_t>(input.read(chunk.data(), c.count, file));
+        }
+        EXPECT_EQ(input.fileBytesBehind(returned - c.taken), c.behind) << c.what;
+    }
+    // A high surrogate last in a read is kept, and counted, until its partner comes.
+    Utf16FileInput input;
+    ScriptedFile file({utf16le(u"\ufeffa\xd83d"), utf16le(u"\xde00")});
+    char data[16];
+    ASSERT_EQ(input.read(data, sizeof data, file), 4);
+    EXPECT_EQ(input.fileBytesBehind(0), 2);
+}

@@ -33,6 +33,7 @@ SCRIPTS = [
     (b"\r\n" + b"a" * 5000 + b"\r\n", "a" * 5000, False),  # a name's line longer than the output buffer
     ("\r\n\u65e5\u672c\u8a9e\r\n".encode(), "\u65e5\u672c\u8a9e", False),  # UTF-8, byte for byte on a pipe
     ("\u00e9\r\nAnn\r\n".encode(), "Ann", False),  # a key of two bytes in UTF-8 is one character
+    ("\ufeff\r\nAnn\r\n".encode("utf-16-le"), "Ann", False),  # UTF-16 after its BOM, as PowerShell 5.1 writes
 ]
 
 
@@ -99,6 +100,8 @@ class UnderWine(unittest.TestCase):
             ("one byte", b"\nBob\n", b"\n"),
             ("a byte-order mark first, counted in the file's bytes", b"\xef\xbb\xbf\r\nBob rest\r\n", b" rest\r\n"),
             ("Ctrl+Z ends the name and stays", b"\r\nBo\x1ab rest\r\n", b"\x1ab rest\r\n"),
+            ("UTF-16 after its BOM, counted in the file's own bytes", "\ufeff\r\nBob rest\r\n".encode("utf-16-le"),
+             " rest\r\n".encode("utf-16-le")),
         ]
         for what, data, rest in cases:
             with self.subTest(what), harness.file_holding(data) as file:
@@ -282,6 +285,8 @@ class UnderWine(unittest.TestCase):
             # what, the file, the name as the console shows it
             ("UTF-8", "\r\nJos\u00e9\r\n".encode(), "Jos\u00e9"),
             ("a byte that is not UTF-8, as code page 1252 writes \u00e9", b"\r\nJos\xe9\r\n", "Jos\ufffd"),
+            ("a sequence cut short: one U+FFFD for all of it", b"\r\nJos\xe6\x97x\r\n", "Jos\ufffdx"),
+            ("UTF-16 after its BOM", "\ufeff\r\nJos\u00e9\r\n".encode("utf-16-le"), "Jos\u00e9"),
         ]
         for what, data, shown in cases:
             with self.subTest(what), harness.file_holding(data) as file:
@@ -289,6 +294,31 @@ class UnderWine(unittest.TestCase):
                 self.assertEqual(console.finish(timeout=20), 0)
                 self.assertIn(f"{shown} deck size: 26", console.screen(scrolled_off=True))
                 console.close()
+
+    def test_ctrl_z_after_text_on_a_console_line_ends_that_line_only(self):
+        # Wine's console drops a Ctrl+Z typed at the terminal: the launcher
+        # puts the keys into the console's input. The name's line holds a
+        # blank, then Ctrl+Z: the name is asked for again, and waited for.
+        log = os.path.join(self.wine.prefix, "ctrl-z")
+        keys = ["Enter", " ", "C-z", "Enter", "--"]
+        console = self.console(["sh", "-c", '"$@" >"$0"', log, *self.wine.launcher("type", *keys)])
+        console.wait_for(model.ASK_AGAIN, lambda: wine.lines_of(log))
+        self.assertTrue(console.still_waits())
+        console.type(["Ann", "Enter"])
+        self.assertEqual(console.finish(timeout=20), 0)
+        with open(log, "rb") as written:
+            expected = model.transcript(harness.FROZEN_SECOND, "Ann", True, model.windows_generator)
+            self.assertEqual(written.read(), expected.replace("\n", "\r\n").encode())
+
+    def test_a_console_write_that_fails_keeps_its_reason(self):
+        # Standard output is the console's input handle: GetConsoleMode
+        # answers, and WriteConsoleW fails.
+        errors = os.path.join(self.wine.prefix, "write-error")
+        console = self.console(["sh", "-c", 'printf "\\nAnn\\n" | "$@" 2>"$0"', errors,
+                                *self.wine.launcher("output-to-input")])
+        self.assertEqual(console.finish(timeout=20), 1)
+        with open(errors, "rb") as written:
+            self.assertEqual(written.read(), b"war: write error: Input/output error\r\n")
 
     def test_with_a_stream_redirected_the_window_closes_at_once(self):
         # Someone else reads or writes that stream, and nobody waits at the window.

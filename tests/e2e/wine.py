@@ -125,6 +125,17 @@ class Wine:
         """The command that runs engine_driver.exe with `args`, on the frozen clock."""
         return on_libfaketime([self.wine64, harness.driver(), *args])
 
+    def launcher(self, *args):
+        """The command that runs console_launcher.exe with `args` and then
+        war.exe, on the frozen clock."""
+        launcher = harness.program("WAR_CONSOLE_LAUNCHER", "the console_launcher executable")
+        return on_libfaketime([self.wine64, launcher, *args, windows_path(harness.binary())])
+
+
+def windows_path(path):
+    """`path` as a program inside Wine names it: on drive Z:, Wine's root folder."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
 
 # The width of a console's pane.
 WIDTH = 80

@@ -295,6 +295,18 @@ class UnderWine(unittest.TestCase):
                 self.assertIn(f"{shown} deck size: 26", console.screen(scrolled_off=True))
                 console.close()
 
+    def test_a_key_outside_ascii_at_a_console_is_one_character(self):
+        log = os.path.join(self.wine.prefix, "key")
+        console = self.console(["sh", "-c", '"$@" >"$0"', log, *self.wine.war()])
+        console.wait_for(model.KEY_PROMPT, lambda: wine.lines_of(log))
+        console.type(["\u00e9", "Enter"])
+        console.wait_for(NAME_PROMPT, lambda: wine.lines_of(log))
+        console.type(["Ann", "Enter"])
+        self.assertEqual(console.finish(timeout=20), 0)
+        with open(log, "rb") as written:
+            expected = model.transcript(harness.FROZEN_SECOND, "Ann", generator=model.windows_generator)
+            self.assertEqual(written.read(), expected.replace("\n", "\r\n").encode())
+
     def test_ctrl_z_after_text_on_a_console_line_ends_that_line_only(self):
         # Wine's console drops a Ctrl+Z typed at the terminal: the launcher
         # puts the keys into the console's input. The name's line holds a

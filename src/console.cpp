@@ -1,6 +1,6 @@
 // The console's portable part: the buffers of the standard streams, the
 // reports of what was lost, and the rule of the window that waits. The raw
-// calls that differ by platform are behind console_platform.h.
+// calls that differ by platform are behind consolePlatform.h.
 
 #include "console.h"
 
@@ -13,7 +13,7 @@
 #include <streambuf>
 #include <string>
 
-#include "console_platform.h"
+#include "consolePlatform.h"
 #include "utf16.h"
 
 namespace {
@@ -266,12 +266,12 @@ Console::Console(LineEnds lineEnds)
       output_(std::make_unique<Output>(*input_)),
       oldIn_(std::cin.rdbuf(input_.get())),
       oldOut_(std::cout.rdbuf(output_.get())),
-      oldInputMode_(platform::beginRawInput()) {}
+      oldInputMode_(platform::setBinaryInput()) {}
 
 Console::~Console() {
     std::cout.flush();  // a forgotten finish() loses no output
     platform::giveBack(input_->unread());
-    platform::endRawInput(oldInputMode_);
+    platform::restoreInputMode(oldInputMode_);
     std::cin.rdbuf(oldIn_);
     std::cout.rdbuf(oldOut_);
 }

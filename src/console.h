@@ -28,7 +28,7 @@
 #include <streambuf>
 #include <string>
 
-#include "console_platform.h"
+#include "consolePlatform.h"
 
 /// Clears the screen when standard output is a terminal that takes escape
 /// sequences; writes nothing otherwise.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "console_platform.h"
+#include "consolePlatform.h"
 
 namespace scripted {
 Platform platform;
@@ -68,8 +68,8 @@ std::ptrdiff_t writeError(const char* data, std::ptrdiff_t count) {
     return scriptedWrite(platform.errorWrites, platform.nextErrorWrite, platform.errors, data, count);
 }
 
-int beginRawInput() { return 0; }
-void endRawInput(int /*mode*/) {}
+int setBinaryInput() { return 0; }
+void restoreInputMode(int /*mode*/) {}
 
 void giveBack(std::ptrdiff_t count) { platform.givenBack.push_back(count); }
 

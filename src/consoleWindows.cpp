@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console_platform.h"
+#include "consolePlatform.h"
 #include "utf16.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
@@ -140,12 +140,9 @@ std::ptrdiff_t writeError(const char* data, std::ptrdiff_t count) {
     return _write(_fileno(stderr), data, static_cast<unsigned>(count));  // count is a few lines
 }
 
-int beginRawInput() {
-    fileInput = Utf16FileInput{};  // whether the input is UTF-16 is known from its first bytes
-    return _setmode(_fileno(stdin), _O_BINARY);
-}
+int setBinaryInput() { return _setmode(_fileno(stdin), _O_BINARY); }
 
-void endRawInput(int mode) {
+void restoreInputMode(int mode) {
     if (mode != -1) {
         (void)_setmode(_fileno(stdin), mode);
     }
@@ -155,6 +152,7 @@ void endRawInput(int mode) {
 void giveBack(std::ptrdiff_t count) {
     const int fd = _fileno(stdin);
     const std::ptrdiff_t bytes = fileInput.fileBytesBehind(static_cast<std::size_t>(count));
+    fileInput = Utf16FileInput{};  // the next reader starts afresh, its first bytes unknown
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the runtime hands a descriptor's handle over as an integer
     if (bytes > 0 && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_DISK) {
         (void)_lseeki64(fd, -static_cast<long long>(bytes), SEEK_CUR);

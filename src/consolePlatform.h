@@ -2,7 +2,7 @@
 #define WAR_CONSOLE_PLATFORM_H
 
 // The console's raw calls, which differ by platform.
-// - console_posix.cpp and console_windows.cpp each define all of them, and
+// - consolePosix.cpp and consoleWindows.cpp each define all of them, and
 //   the tests' scripted platform defines them too; CMake links one of them.
 // - Only console.cpp calls them.
 // - The reads and writes return as the calls they wrap do, with errno set on
@@ -30,13 +30,15 @@ std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count);
 /// Writes some of `count` bytes to standard error; returns how many, or -1.
 std::ptrdiff_t writeError(const char* data, std::ptrdiff_t count);
 
-/// Takes standard input's bytes as they are, and returns what to give back to endRawInput().
-int beginRawInput();
+/// Puts standard input in binary mode where it has a text mode (Windows; on
+/// POSIX it does nothing), and returns its mode before, for restoreInputMode().
+int setBinaryInput();
 
-/// Gives standard input back the mode that beginRawInput() found.
-void endRawInput(int mode);
+/// Gives standard input back the mode that setBinaryInput() found.
+void restoreInputMode(int mode);
 
-/// Moves standard input, when it is seekable, back by `count` bytes: the read-ahead not taken.
+/// Moves standard input, when it is seekable, back by `count` bytes: the
+/// read-ahead not taken. What the platform kept of the input goes too.
 void giveBack(std::ptrdiff_t count);
 
 /// Discards typed-ahead input: what was typed at the console but not yet read from it.

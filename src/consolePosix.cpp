@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console_platform.h"
+#include "consolePlatform.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ std::ptrdiff_t writeError(const char* data, std::ptrdiff_t count) {
 }
 
 // A descriptor has no text mode here.
-int beginRawInput() { return 0; }
-void endRawInput(int /*mode*/) {}
+int setBinaryInput() { return 0; }
+void restoreInputMode(int /*mode*/) {}
 
 // A pipe or a terminal cannot seek, and keeps nothing to give back.
 void giveBack(std::ptrdiff_t count) {

@@ -74,15 +74,6 @@ std::ptrdiff_t writeConsole(HANDLE console, Utf8ToUtf16& text, const char* data,
     return count;
 }
 
-// True under Wine, whose ntdll names its own version.
-bool isWine() {
-    static const bool wine = [] {
-        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-    }();
-    return wine;
-}
-
 }  // namespace
 
 namespace platform {
@@ -107,13 +98,11 @@ std::ptrdiff_t readIn(char* data, std::size_t count) {
     });
 }
 
-// In text mode the runtime writes each line break as CR LF. Three of its
+// In text mode the runtime writes each line break as CR LF. Two of its
 // answers to a failed write are mended, where it says "Invalid argument":
 // - a lost reader is a broken pipe;
 // - a short write that Windows took without an error, as on a disk that
-//   fills, is "No space left on device", as Windows' own runtime says;
-// - under Wine, ERROR_GEN_FAILURE is a Unix error with no Windows name, which
-//   for a write to a file is its size limit (EFBIG), "File too large".
+//   fills, is "No space left on device", as Windows' own runtime says.
 std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count) {
     if (const HANDLE console = consoleOf(STD_OUTPUT_HANDLE)) {
         return writeConsole(console, outputText, data, count);
@@ -125,8 +114,6 @@ std::ptrdiff_t writeOut(const char* data, std::ptrdiff_t count) {
         _write(_fileno(stdout), data, static_cast<unsigned>(count));  // at most a buffer's size
     if (written < 0 && isLostReader(_doserrno)) {
         errno = EPIPE;
-    } else if (written < 0 && _doserrno == ERROR_GEN_FAILURE && isWine()) {
-        errno = EFBIG;
     } else if (written < 0 && _doserrno == 0 && errno == EINVAL) {
         errno = ENOSPC;
     }

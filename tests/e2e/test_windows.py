@@ -133,14 +133,15 @@ class UnderWine(unittest.TestCase):
         # prompt's read has failed: Wine takes the error of a write that
         # Windows took short from the thread's last one, here the failed
         # read's, so the write clears it first. Inside the line the write
-        # comes back short; at its start the write fails with EFBIG.
+        # comes back short; at its start it fails with Unix's EFBIG.
         game = len(model.text(model.walkthrough_lines(harness.FROZEN_SECOND, model.windows_generator)).replace(
             "\n", "\r\n"))
         limited = ('trap "" XFSZ; out=$(mktemp -p "$WINEPREFIX"); prlimit --fsize={} "$@" </ >"$out"; status=$?; '
                    'rm "$out"; exit $status')
         failed_read = "war: read error: Invalid argument"
         rows = [
-            # what, the shell command that runs war.exe with its output where $0 says, and its error lines
+            # what, the shell command that runs war.exe with its output where $0 says, and its error
+            # lines, or why Wine cannot show what Windows does
             ("a disk that fills during the run", '"$@" >"$0/out"', [full]),
             ("output full from the start", '"$@" >/dev/full', [full]),
             ("a reader that has gone", '"$@" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}"',
@@ -148,14 +149,18 @@ class UnderWine(unittest.TestCase):
             ("a file size limit inside a line, after a failed read, SIGXFSZ ignored", limited.format(game + 5),
              [failed_read, full]),
             ("a file size limit at a line's end, after a failed read, SIGXFSZ ignored", limited.format(game),
-             [failed_read, "war: write error: File too large"]),
+             "Windows has no size limit on a process's files: Wine turns Unix's EFBIG into ERROR_GEN_FAILURE, "
+             "which no write to a file gives on Windows"),
         ]
         # The error lines that the Windows manual gives as examples are among the write errors here.
         with open(harness.program("WAR_MANUAL", "war.6, the Windows manual"), encoding="utf-8") as page:
             examples = set(re.findall(r'"(war: [^"]*)"', page.read()))
-        self.assertLessEqual(examples, {line for _, _, lines in rows for line in lines if "write error" in line})
+        self.assertLessEqual(examples, {line for _, _, lines in rows if not isinstance(lines, str)
+                                        for line in lines if "write error" in line})
         for what, command, lines in rows:
             with self.subTest(what), contextlib.ExitStack() as stack:
+                if isinstance(lines, str):
+                    self.skipTest(lines)  # what Wine cannot show, with the reason
                 disk = ""
                 if '"$0' in command:
                     if os.geteuid() != 0:

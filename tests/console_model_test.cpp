@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,18 @@ std::vector<Shard> shards() {
         }
     }
     return all;
+}
+
+// A shard as CTest's list of tests shows it.
+const char* const kSymbolNames[] = {"a letter", "a blank",           "LF", "CR", "Ctrl+Z",
+                                    "a BOM",    "a BOM's first byte"};
+static_assert(sizeof kSymbolNames / sizeof kSymbolNames[0] == kSymbolCount, "a name for each symbol");
+
+void PrintTo(const Shard& shard, std::ostream* out) {
+    *out << (shard.ends == LineEnds::lf ? "POSIX" : "Windows") << " text from " << kSymbolNames[shard.first];
+    if (shard.parts > 1) {
+        *out << ", part " << shard.part + 1 << " of " << shard.parts;
+    }
 }
 
 class EverySession : public testing::TestWithParam<Shard> {};

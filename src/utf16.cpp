@@ -46,9 +46,6 @@ struct Lead {
 };
 
 Lead leadOf(unsigned char byte) {
-    if (byte < 0x80) {
-        return {1, 0, 0};
-    }
     if (byte >= 0xC2 && byte <= 0xDF) {
         return {2, 0x80, 0xBF};
     }
@@ -76,7 +73,11 @@ Lead leadOf(unsigned char byte) {
 }  // namespace
 
 Utf8Sequence utf8SequenceAt(const char* bytes, std::size_t count) {
-    const Lead lead = leadOf(static_cast<unsigned char>(bytes[0]));
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    if (first < 0x80) {
+        return {1, 1};  // ASCII
+    }
+    const Lead lead = leadOf(first);
     std::size_t valid = 1;
     for (; valid < lead.length && valid < count; ++valid) {
         const auto next = static_cast<unsigned char>(bytes[valid]);

@@ -14,7 +14,8 @@ struct Card {
     int value = 0;     ///< strength in play: 2 to 14, ace high
 };
 
-/// Writes the card's printed form, the only one there is: "10 of spades".
+/// Writes the card's printed form where a whole card is shown: "10 of
+/// spades". The round shows each card by its suit alone.
 inline std::ostream& operator<<(std::ostream& out, const Card& card) {
     return out << card.rank << " of " << card.suit;
 }

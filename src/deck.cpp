@@ -71,8 +71,9 @@ Deck Deck::dealCard(int n) {
 void Deck::addCard(Card card) { cards.push_back(std::move(card)); }
 
 void Deck::shuffle() {
-    // The order must follow the C library's generator seeded by the calendar
-    // second, so that a run under a frozen clock can be replayed exactly.
+    // The C library's generator, seeded by the calendar second: the game's
+    // own rule, so that two shuffles in the same second give the same order,
+    // and a run's deals are those of the platform's rand() for its second.
     const auto second = static_cast<std::uint32_t>(std::time(nullptr));
     std::srand(second);  // NOLINT(cert-msc32-c,cert-msc51-cpp): a repeatable order is the point
     const std::size_t size = cards.size();

@@ -5,7 +5,8 @@
 // - It prints the same lines whatever is typed.
 // - At the end of file, or after a failed read, its key prompt goes straight on.
 
-/// Lists, shuffles and deals a deck, then waits for one key and announces the game.
+/// Lists, shuffles and deals a deck, then takes one character, which at a
+/// terminal or a console waits for a line, and announces the game.
 void walkThroughTheDeck();
 
 #endif

@@ -36,9 +36,9 @@ void appendUtf16(char32_t code, std::u16string& out) {
     }
 }
 
-// A well-formed UTF-8 sequence's length for its first byte, and the range of
-// its second byte (Unicode's table of well-formed sequences); 0 for a byte
-// that cannot start one.
+// The length of a well-formed UTF-8 sequence whose first byte is `byte`, one
+// of C2 to F4, and the range of its second byte (Unicode's table of
+// well-formed sequences).
 struct Lead {
     std::size_t length;
     unsigned char low;
@@ -46,7 +46,7 @@ struct Lead {
 };
 
 Lead leadOf(unsigned char byte) {
-    if (byte >= 0xC2 && byte <= 0xDF) {
+    if (byte <= 0xDF) {
         return {2, 0x80, 0xBF};
     }
     if (byte == 0xE0) {
@@ -55,19 +55,16 @@ Lead leadOf(unsigned char byte) {
     if (byte == 0xED) {
         return {3, 0x80, 0x9F};  // not the surrogates
     }
-    if (byte >= 0xE1 && byte <= 0xEF) {
+    if (byte <= 0xEF) {
         return {3, 0x80, 0xBF};
     }
     if (byte == 0xF0) {
         return {4, 0x90, 0xBF};
     }
-    if (byte >= 0xF1 && byte <= 0xF3) {
+    if (byte <= 0xF3) {
         return {4, 0x80, 0xBF};
     }
-    if (byte == 0xF4) {
-        return {4, 0x80, 0x8F};  // nothing past U+10FFFF
-    }
-    return {0, 0, 0};
+    return {4, 0x80, 0x8F};  // F4: nothing past U+10FFFF
 }
 
 }  // namespace
@@ -76,6 +73,9 @@ Utf8Sequence utf8SequenceAt(const char* bytes, std::size_t count) {
     const auto first = static_cast<unsigned char>(bytes[0]);
     if (first < 0x80) {
         return {1, 1};  // ASCII
+    }
+    if (first < 0xC2 || first > 0xF4) {
+        return {0, 1};  // a continuation byte, an overlong start, or past U+10FFFF
     }
     const Lead lead = leadOf(first);
     std::size_t valid = 1;

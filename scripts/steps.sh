@@ -44,8 +44,8 @@ step install "an install into a temporary prefix; the installed game plays and \
     "$native man-db" "see the install rules in \`cmake/Packaging.cmake\`"
 step package "the Debian package: lintian at every level, the hardening of the packaged game, the packaged game itself" \
     "$native dpkg-dev file lintian binutils man-db" "see the package settings in \`cmake/Packaging.cmake\`"
-step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game played under Wine, on pipes and on a console; its zip, the zip's texts, and \`war.exe\`'s version resource and hardening" \
-    "cmake ninja-build g++-mingw-w64-x86-64-posix googletest mandoc python3 faketime wine64 tmux" \
+step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game played under Wine, on pipes and on a console, and its version resource and hardening read by pefile; its zip and the zip's texts" \
+    "cmake ninja-build g++-mingw-w64-x86-64-posix googletest mandoc python3 python3-pefile faketime wine64 tmux" \
     "\`ctest --preset windows\` runs the games under Wine again"
 # The architectures that the cross step builds for, each with its compilers'
 # triplet, and what it needs of each: the cross compiler, and through

@@ -5,8 +5,8 @@
 
 # The packages of every native build of the tests: the compilers' shared part,
 # the test tools of CMakePresets.json's gcc and clang configurations, and
-# gzip for the manual.
-native="cmake ninja-build g++ libgtest-dev libbenchmark-dev python3 valgrind strace gzip"
+# gzip for the manual. The benchmarks' build has its own.
+native="cmake ninja-build g++ libgtest-dev python3 valgrind strace gzip"
 
 steps=()            # the steps' names, in order
 declare -A checks   # what each checks
@@ -38,6 +38,9 @@ step format "clang-format on every tracked C++ file, without changing one; this 
 step fuzz "a minute of fuzzing, half of it a whole game and half the console alone against its model (\`WAR_FUZZ_SECONDS\` sets how long)" \
     "cmake ninja-build g++ clang libclang-rt-dev gzip" \
     "the input that failed is in \`build/check/fuzz/TARGET/findings/\`; once mended, add it to \`fuzz/TARGET/regressions/\`"
+step bench "the benchmarks, built for speed: dealing and shuffling with Google Benchmark, and a whole run against a program that only prints its transcript" \
+    "cmake ninja-build g++ libbenchmark-dev python3 valgrind faketime time gzip" \
+    "\`build/check/bench/bench/deck_bench\` and \`bench/whole_run.py build/check/bench/war\` run them again"
 step manual "each manual page holds only its own platform's lines; \`mandoc -T lint -W style\` and \`groff -ww\` on the POSIX page" \
     "$native mandoc groff-base" "mend \`doc/war.6.in\`"
 step install "an install into a temporary prefix; the installed game plays and \`man\` shows its page" \

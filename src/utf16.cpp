@@ -97,7 +97,7 @@ void Utf16ToUtf8::convert(const char16_t* units, std::size_t count, std::string&
             const char32_t high = high_;
             high_ = 0;
             if (isLow(unit)) {
-                appendUtf8(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out);
+                appendUtf8(0x10000 + ((high & 0x3FF) << 10) + (unit & 0x3FF), out);  // ten bits from each
                 continue;
             }
             appendUtf8(kReplacement, out);
@@ -144,7 +144,7 @@ void Utf16FileInput::take(const char* bytes, std::size_t count) {
     // What was returned long ago is never given back: a caller leaves less unread.
     if (taken_ > kKept) {
         std::size_t cut = taken_ - kKept;
-        while (cut < taken_ && isContinuation(text_[cut])) {
+        while (isContinuation(text_[cut])) {  // a lead byte, or the end, comes within three
             ++cut;
         }
         text_.erase(0, cut);

@@ -259,17 +259,20 @@ TEST(Utf16Input, DiscardsWhatWasReadButNotReturned) {
 }  // namespace
 
 // A file or a pipe that returns the pieces in turn, each in reads of at most
-// what is asked, then the end of file.
+// what is asked, then the end of file, or a failure with errno `failure`.
 class ScriptedFile {
 public:
-    explicit ScriptedFile(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
+    explicit ScriptedFile(std::vector<std::string> pieces, int failure = 0)
+        : pieces_(std::move(pieces)), failure_(failure) {}
 
     std::ptrdiff_t operator()(char* bytes, std::size_t most) {
+        ++calls_;
         while (next_ < pieces_.size() && pieces_[next_].empty()) {
             ++next_;
         }
         if (next_ == pieces_.size()) {
-            return 0;
+            errno = failure_;
+            return failure_ != 0 ? -1 : 0;
         }
         std::string& piece = pieces_[next_];
         const std::size_t given = std::min(most, piece.size());
@@ -278,9 +281,14 @@ public:
         return static_cast<std::ptrdiff_t>(given);
     }
 
+    /// How many reads were made.
+    int calls() const { return calls_; }
+
 private:
     std::vector<std::string> pieces_;
+    int failure_;
     std::size_t next_ = 0;
+    int calls_ = 0;
 };
 
 // The bytes of UTF-16LE text, as a file holds them.
@@ -347,6 +355,9 @@ TEST(Utf16FileInput, CountsWhatWasNotTakenInTheFilesOwnBytes) {
     // 16 code units, 32 bytes; the emoji takes two units, and four bytes of UTF-8.
     const std::string utf16 = utf16le(u"\ufeff\r\nZo\u00eb \U0001F600 rest\r\n");
     const std::string odd = utf16le(u"\ufeffa") + "b";
+    // Longer than what is kept of what was returned: 30,007 bytes of UTF-8
+    // from 20,005 of the file, an odd byte last.
+    const std::string longer = utf16le(u"\ufeff" + std::u16string(10000, u'\u65e5') + u"x") + "y";
     const std::string bytes = "ab\ncd";
     const struct {
         const char* what;
@@ -364,7 +375,8 @@ TEST(Utf16FileInput, CountsWhatWasNotTakenInTheFilesOwnBytes) {
         {"an emoji taken in part counts as taken", utf16, 4096, 1, 12, 14},
         {"all taken", utf16, 4096, 1, 21, 0},
         {"what read() keeps counts too", utf16, 5, 1, 5, 26},
-        {"an odd last byte is one byte", odd, 4096, 1, 4, 1},
+        {"an odd last byte, once the end of file is known, is one byte", odd, 4096, 2, 4, 1},
+        {"what was returned long ago is no longer kept", longer, 4096, 12, 30000, 5},
         {"a file of bytes", bytes, 4096, 1, 2, 3},
         {"a file of bytes, some kept", bytes, 1, 1, 1, 4},
     };
@@ -379,9 +391,25 @@ TEST(Utf16FileInput, CountsWhatWasNotTakenInTheFilesOwnBytes) {
         EXPECT_EQ(input.fileBytesBehind(returned - c.taken), c.behind) << c.what;
     }
     // A high surrogate last in a read is kept, and counted, until its partner comes.
-    Utf16FileInput input;
-    ScriptedFile file({utf16le(u"\ufeffa\xd83d"), utf16le(u"\xde00")});
     char data[16];
-    ASSERT_EQ(input.read(data, sizeof data, file), 4);
-    EXPECT_EQ(input.fileBytesBehind(0), 2);
+    {
+        Utf16FileInput input;
+        ScriptedFile file({utf16le(u"\ufeffa\xd83d"), utf16le(u"\xde00")});
+        ASSERT_EQ(input.read(data, sizeof data, file), 4);
+        EXPECT_EQ(input.fileBytesBehind(0), 2);
+    }
+    // A first byte that may start the mark is kept, and counted, through a read that fails.
+    {
+        Utf16FileInput input;
+        ScriptedFile file({"\xff"}, EIO);
+        EXPECT_EQ(input.read(data, sizeof data, file), -1);
+        EXPECT_EQ(input.fileBytesBehind(0), 1);
+    }
+    // The mark alone in a read is known at once: the file is asked for nothing more.
+    {
+        Utf16FileInput input;
+        ScriptedFile file({"\xff\xfe", utf16le(u"a")});
+        EXPECT_EQ(input.read(data, sizeof data, file), 3);
+        EXPECT_EQ(file.calls(), 1);
+    }
 }

@@ -45,8 +45,8 @@ step manual "each manual page holds only its own platform's lines; \`mandoc -T l
     "$native mandoc groff-base" "mend \`doc/war.6.in\`"
 step install "an install into a temporary prefix; the installed game plays and \`man\` shows its page" \
     "$native man-db" "see the install rules in \`cmake/Packaging.cmake\`"
-step package "the Debian package: lintian at every level, the hardening of the packaged game, the packaged game itself" \
-    "$native dpkg-dev file lintian binutils man-db" "see the package settings in \`cmake/Packaging.cmake\`"
+step package "the Debian package, built, tested and packaged by \`dpkg-buildpackage\` with debhelper: lintian at every level, the hardening of the packaged game, the packaged game itself" \
+    "$native dpkg-dev debhelper file lintian binutils man-db" "see \`debian/\`, and the install rules in \`cmake/Packaging.cmake\`"
 step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game played under Wine, on pipes and on a console, and its version resource and hardening read by pefile; its zip and the zip's texts" \
     "cmake ninja-build g++-mingw-w64-x86-64-posix googletest mandoc python3 python3-pefile faketime wine64 tmux" \
     "\`ctest --preset windows\` runs the games under Wine again"
@@ -56,7 +56,7 @@ step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game 
 # cross-ARCH in CMakePresets.json and its pair in cmake/debian-cross.cmake,
 # which the step checks against this list.
 cross_targets=(i686-linux-gnu:i386 s390x-linux-gnu:s390x aarch64-linux-gnu:arm64)
-cross="cmake ninja-build qemu-user python3 strace dpkg-dev file lintian"
+cross="cmake ninja-build qemu-user python3 strace valgrind dpkg-dev debhelper file lintian"
 cross_archs=()
 for target in "${cross_targets[@]}"; do
     arch=${target#*:}
@@ -67,8 +67,8 @@ cross_names="${cross_archs[*]:0:${#cross_archs[@]}-1}"
 cross_names="${cross_names// /, } and ${cross_archs[-1]}"
 unset target arch
 
-step cross "war built for $cross_names with Debian's cross compilers, its unit and end-to-end tests run under qemu-user, and for i386 natively too, where qemu cannot show some; each \`.deb\` with its architecture, lintian silent on it" \
-    "$cross" "\`ctest --preset cross-ARCH\` runs one architecture's tests again"
-step reproducible "the \`.deb\` and the zip built twice from the last commit, under the variations of Debian's reprotest (the build path, the file system and the order in which it lists a folder, the umask, the locale, the time zone, the time, the home folder and the number of CPUs): the same bytes" \
-    "git cmake ninja-build g++ gzip dpkg-dev file binutils g++-mingw-w64-x86-64-posix mandoc diffoscope-minimal disorderfs faketime" \
-    "diffoscope's report above shows what differs"
+step cross "war built for $cross_names by \`dpkg-buildpackage -a ARCH\` with Debian's cross compilers, its unit and end-to-end tests run under qemu-user, and for i386 natively too, where qemu cannot show some; each \`.deb\` with its architecture, lintian silent on it" \
+    "$cross" "\`ctest --preset cross-ARCH\` runs one architecture's tests again, once \`cmake --workflow --preset cross-ARCH\` has built them"
+step reproducible "the \`.deb\` and the zip built twice from the last commit by Debian's reprotest, under every variation that it can make here but user_group (a second account and sudo): the same bytes" \
+    "git cmake ninja-build g++ gzip dpkg-dev debhelper file binutils g++-mingw-w64-x86-64-posix mandoc reprotest diffoscope-minimal disorderfs faketime locales-all" \
+    "reprotest's report above shows what differs"

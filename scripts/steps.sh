@@ -45,8 +45,8 @@ step manual "each manual page holds only its own platform's lines; \`mandoc -T l
     "$native mandoc groff-base" "mend \`doc/war.6.in\`"
 step install "an install into a temporary prefix; the installed game plays and \`man\` shows its page" \
     "$native man-db" "see the install rules in \`cmake/Packaging.cmake\`"
-step package "the Debian package, built, tested and packaged by \`dpkg-buildpackage\` with debhelper: lintian at every level, the hardening of the packaged game, the packaged game itself" \
-    "$native dpkg-dev debhelper file lintian binutils man-db" "see \`debian/\`, and the install rules in \`cmake/Packaging.cmake\`"
+step package "the Debian package, built, tested and packaged by \`dpkg-buildpackage\` with debhelper: lintian at every level, hardening-check on the packaged game, the packaged game itself" \
+    "$native dpkg-dev debhelper devscripts binutils file lintian man-db" "see \`debian/\`, and the install rules in \`cmake/Packaging.cmake\`"
 step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game played under Wine, on pipes and on a console, and its version resource and hardening read by pefile; its zip and the zip's texts" \
     "cmake ninja-build g++-mingw-w64-x86-64-posix googletest mandoc python3 python3-pefile faketime wine64 tmux" \
     "\`ctest --preset windows\` runs the games under Wine again"

@@ -4,9 +4,9 @@
 # and CONTRIBUTING.md's table is made from it (scripts/check --table).
 
 # The packages of every native build of the tests: the compilers' shared part,
-# the test tools of CMakePresets.json's gcc and clang configurations, and
-# gzip for the manual. The benchmarks' build has its own.
-native="cmake ninja-build g++ libgtest-dev python3 valgrind strace gzip"
+# the test tools of CMakePresets.json's gcc and clang configurations, gzip
+# for the manual, and mandoc and groff to read it. The benchmarks' build has its own.
+native="cmake ninja-build g++ libgtest-dev python3 valgrind strace gzip mandoc groff-base bsdutils"
 
 steps=()            # the steps' names, in order
 declare -A checks   # what each checks
@@ -21,15 +21,13 @@ step() {
     hint[$1]=$4
 }
 
-step gcc "every test, built with g++, warnings as errors: unit, model, end-to-end, memcheck and the fuzz inputs' replay" \
+step gcc "every test, built with g++, warnings as errors: unit (on a pseudo-terminal too), model, end-to-end, memcheck, the fuzz inputs' replay, and the manual page as mandoc and groff read it" \
     "$native" "\`ctest --preset gcc\` runs its tests again"
 step clang "the same tests, built with clang++, warnings as errors" \
     "$native clang" "\`ctest --preset clang\` runs its tests again"
 step sanitize "the tests again under AddressSanitizer and UndefinedBehaviorSanitizer" \
-    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip" \
+    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip mandoc groff-base bsdutils" \
     "\`ctest --preset sanitize\` runs its tests again"
-step terminal "the unit tests on a pseudo-terminal, where they must pass the same" \
-    "$native bsdutils" "the unit tests pass off a terminal but not on one"
 step analysis "clang-tidy on every tracked C++ file, its Windows parts with MinGW-w64's headers too; cppcheck; shellcheck on every shell script" \
     "$native git clang-tidy cppcheck shellcheck g++-mingw-w64-x86-64-posix googletest" \
     "mend the line, or silence a false alarm on that line with a reason"
@@ -41,13 +39,11 @@ step fuzz "a minute of fuzzing, half of it a whole game and half the console alo
 step bench "the benchmarks, built for speed: dealing and shuffling with Google Benchmark, and a whole run against a program that only prints its transcript" \
     "cmake ninja-build g++ libbenchmark-dev python3 valgrind faketime time gzip" \
     "\`build/check/bench/bench/deck_bench\` and \`bench/whole_run.py build/check/bench/war\` run them again"
-step manual "each manual page holds only its own platform's lines; \`mandoc -T lint -W style\` and \`groff -ww\` on the POSIX page" \
-    "$native mandoc groff-base" "mend \`doc/war.6.in\`"
 step install "an install into a temporary prefix; the installed game plays and \`man\` shows its page" \
     "$native man-db" "see the install rules in \`cmake/Packaging.cmake\`"
 step package "the Debian package, built, tested and packaged by \`dpkg-buildpackage\` with debhelper: lintian at every level, hardening-check on the packaged game, the packaged game itself" \
     "$native dpkg-dev debhelper devscripts binutils file lintian man-db" "see \`debian/\`, and the install rules in \`cmake/Packaging.cmake\`"
-step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game played under Wine, on pipes and on a console, and its version resource and hardening read by pefile; its zip and the zip's texts" \
+step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game played under Wine, on pipes and on a console, its version resource and hardening read by pefile, and its texts for Windows; the files of its zip, whose \`war.exe\` plays again" \
     "cmake ninja-build g++-mingw-w64-x86-64-posix googletest mandoc python3 python3-pefile faketime wine64 tmux" \
     "\`ctest --preset windows\` runs the games under Wine again"
 # The architectures that the cross step builds for, each with its compilers'
@@ -56,7 +52,7 @@ step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game 
 # cross-ARCH in CMakePresets.json and its pair in cmake/debian-cross.cmake,
 # which the step checks against this list.
 cross_targets=(i686-linux-gnu:i386 s390x-linux-gnu:s390x aarch64-linux-gnu:arm64)
-cross="cmake ninja-build qemu-user python3 strace valgrind dpkg-dev debhelper file lintian"
+cross="cmake ninja-build qemu-user python3 strace valgrind mandoc groff-base dpkg-dev debhelper file lintian"
 cross_archs=()
 for target in "${cross_targets[@]}"; do
     arch=${target#*:}

@@ -33,9 +33,9 @@ step analysis "clang-tidy on every tracked C++ file, its Windows parts with MinG
     "mend the line, or silence a false alarm on that line with a reason"
 step format "clang-format on every tracked C++ file, without changing one; this table in CONTRIBUTING.md" \
     "git clang-format" "\`clang-format -i FILE\` mends a file, and \`scripts/check --table\` prints the table"
-step fuzz "a minute of fuzzing, half of it a whole game and half the console alone against its model (\`WAR_FUZZ_SECONDS\` sets how long)" \
-    "cmake ninja-build g++ clang libclang-rt-dev gzip" \
-    "the input that failed is in \`build/check/fuzz/TARGET/findings/\`; once mended, add it to \`fuzz/TARGET/regressions/\`"
+step fuzz "a minute of fuzzing on every core the step may use, half of it a whole game and half the console alone against its model (\`WAR_FUZZ_SECONDS\` sets how long), with AddressSanitizer; then each final corpus replayed under both sanitizers" \
+    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip mandoc groff-base bsdutils" \
+    "the input that failed is in \`build/check/fuzz/TARGET/findings/\`, or the replay names it; once mended, add it to \`fuzz/TARGET/regressions/\`"
 step bench "the benchmarks, built for speed: dealing and shuffling with Google Benchmark, and a whole run against a program that only prints its transcript" \
     "cmake ninja-build g++ libbenchmark-dev python3 valgrind faketime time gzip" \
     "\`build/check/bench/bench/deck_bench\` and \`bench/whole_run.py build/check/bench/war\` run them again"

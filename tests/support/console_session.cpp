@@ -77,6 +77,9 @@ Outcome play(const Session& session) {
     outcome.leftAt = givenBack.size() == 1 ? scripted::platform.brought - givenBack[0] : -1;
     outcome.discards = scripted::platform.discards;
     outcome.reads = scripted::platform.readsMade;
+    // Nothing of the session stays allocated after it, or a fuzzer's count
+    // of mallocs and frees would take each input for one that leaks.
+    scripted::platform = scripted::Platform{};
     return outcome;
 }
 

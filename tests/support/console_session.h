@@ -61,7 +61,7 @@ struct Outcome {
 
 /// The line written before step `step` of `session`, the same for play() and model().
 std::string lineBefore(const Session& session, std::size_t step);
-/// The session on the real Console.
+/// The session on the real Console; the scripted platform is left empty.
 Outcome play(const Session& session);
 /// What the session must give.
 Outcome model(const Session& session);

@@ -18,6 +18,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/utf16le.h"
+
 // Standard input, for a scope, is a file that holds `bytes`, as after `war < file`.
 class InputFile {
 public:
@@ -122,16 +124,6 @@ TEST(ConsoleInput, TakesTheTextOfItsPlatformAndLeavesTheRestInTheFile) {
 }
 
 #ifdef _WIN32
-// The bytes of UTF-16LE text, as Windows PowerShell 5.1's > writes a file.
-std::string utf16le(const std::u16string& units) {
-    std::string bytes;
-    for (const char16_t unit : units) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
-
 // A file of UTF-16 with its byte-order mark is read as text; the rest is left
 // in the file, counted in its own bytes.
 TEST(ConsoleInput, ReadsAFileOfUtf16AsTextAndLeavesTheRestInIt) {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/utf16le.h"
+
 namespace {
 
 // Names in several scripts, as UTF-16 and as UTF-8.
@@ -290,16 +292,6 @@ private:
     std::size_t next_ = 0;
     int calls_ = 0;
 };
-
-// The bytes of UTF-16LE text, as a file holds them.
-std::string utf16le(const std::u16string& units) {
-    std::string bytes;
-    for (const char16_t unit : units) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
 
 // All that `input` reads of `file`, `count` bytes at a time, then "|end".
 std::string readAll(Utf16FileInput& input, ScriptedFile file, std::size_t count) {

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console_session.h"
@@ -42,10 +43,10 @@ public:
     bool done() const { return at_ == size_; }
     unsigned next() { return at_ < size_ ? data_[at_++] : 0U; }
     int error() { return kErrors[next() % (sizeof kErrors / sizeof kErrors[0])]; }
-    // A byte and a count: 1 + 64 times the count of the byte.
-    std::string run() {
+    // A byte and a count: 1 + 64 times the count of the byte, added to `to`.
+    void run(std::string& to) {
         const auto byte = static_cast<char>(next());
-        return std::string(1 + kRunStep * next(), byte);
+        to.append(1 + kRunStep * next(), byte);
     }
 
 private:
@@ -67,7 +68,7 @@ Session sessionOf(const std::uint8_t* data, std::size_t size) {
             while (session.lines.size() + 1 < session.steps.size()) {
                 session.lines.push_back(lineBefore(session, session.lines.size()));
             }
-            session.lines.push_back(bytes.run());
+            bytes.run(session.lines.emplace_back());
         }
     }
     for (unsigned writes = bytes.next() % 9; writes > 0; --writes) {
@@ -94,12 +95,16 @@ Session sessionOf(const std::uint8_t* data, std::size_t size) {
     std::string typed;
     while (!bytes.done() && typed.size() < kMostTyped) {
         const unsigned byte = bytes.next();
-        typed += byte == kRun ? bytes.run() : std::string(1, static_cast<char>(byte));
+        if (byte == kRun) {
+            bytes.run(typed);
+        } else {
+            typed.push_back(static_cast<char>(byte));
+        }
     }
     typed.resize(std::min(typed.size(), kMostTyped));
     for (std::size_t at = 0, turn = 0; at < typed.size(); ++turn) {
         const std::size_t read = sizes[turn % sizes.size()];
-        session.reads.push_back(typed.substr(at, read));
+        session.reads.add(std::string_view(typed).substr(at, read));
         at += read;
     }
     return session;

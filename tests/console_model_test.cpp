@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console_session.h"
@@ -79,25 +80,35 @@ std::vector<std::vector<scripted::Write>> writePlans(std::size_t steps, bool eac
 
 // Every way of splitting `input` into reads at the `gaps` (byte offsets),
 // each with an empty read at none or one of the reads' edges.
-std::vector<std::vector<std::string>> readScripts(const std::string& input,
-                                                  const std::vector<std::size_t>& gaps) {
-    std::vector<std::vector<std::string>> scripts;
-    for (unsigned cuts = 0; cuts < 1U << gaps.size(); ++cuts) {
-        std::vector<std::string> reads;
-        std::size_t from = 0;
-        for (std::size_t gap = 0; gap < gaps.size(); ++gap) {
-            if ((cuts >> gap & 1U) != 0) {
-                reads.push_back(input.substr(from, gaps[gap] - from));
-                from = gaps[gap];
+std::vector<scripted::Reads> readScripts(const std::string& input, const std::vector<std::size_t>& gaps) {
+    // The reads that end at `ends`, with an empty one before read `empty` (none when it is past them).
+    const auto script = [&input](const std::vector<std::size_t>& ends, std::size_t empty) {
+        scripted::Reads reads;
+        for (std::size_t read = 0, from = 0; read <= ends.size(); ++read) {
+            if (read == empty) {
+                reads.add("");
+            }
+            if (read < ends.size()) {
+                reads.add(std::string_view(input).substr(from, ends[read] - from));
+                from = ends[read];
             }
         }
-        if (from < input.size()) {
-            reads.push_back(input.substr(from));
+        return reads;
+    };
+    std::vector<scripted::Reads> scripts;
+    for (unsigned cuts = 0; cuts < 1U << gaps.size(); ++cuts) {
+        std::vector<std::size_t> ends;
+        for (std::size_t gap = 0; gap < gaps.size(); ++gap) {
+            if ((cuts >> gap & 1U) != 0) {
+                ends.push_back(gaps[gap]);
+            }
         }
-        scripts.push_back(reads);
-        for (std::size_t edge = 0; edge <= reads.size(); ++edge) {
-            scripts.push_back(reads);
-            scripts.back().insert(scripts.back().begin() + static_cast<std::ptrdiff_t>(edge), "");
+        if ((ends.empty() ? 0 : ends.back()) < input.size()) {
+            ends.push_back(input.size());
+        }
+        scripts.push_back(script(ends, ends.size() + 1));
+        for (std::size_t edge = 0; edge <= ends.size(); ++edge) {
+            scripts.push_back(script(ends, edge));
         }
     }
     return scripts;

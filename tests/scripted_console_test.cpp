@@ -324,7 +324,7 @@ TEST(ScriptedConsole, JoinsACrLfSplitAcrossReadsOfEverySize) {
         Session session;
         session.ends = LineEnds::crLf;
         for (std::size_t at = 0; at < typed.size(); at += size) {
-            session.reads.push_back(typed.substr(at, size));
+            session.reads.add(std::string_view(typed).substr(at, size));
         }
         session.steps = {character, word, line, line, character};
         // Every piece is read, then one read meets the end of file.

@@ -37,7 +37,7 @@ public:
         scripted::platform = scripted::Platform{};
         for (const std::string* read : {&typed, &later}) {
             if (!read->empty() && !(read == &later && next == Next::fails)) {
-                scripted::platform.reads.push_back(*read);  // an empty read would be the end of file
+                scripted::platform.reads.add(*read);  // an empty read would be the end of file
             }
         }
         scripted::platform.readFailure = next == Next::fails ? EIO : 0;

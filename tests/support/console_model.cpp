@@ -17,8 +17,10 @@ std::string reasonOf(int error) {
 }
 
 // The model makes its reads as a file gives them, and reads the input as the
-// row of events that they brought: bytes, ends of input and a failure. Text
-// is taken from that row by the rules alone. What it knows of the console is
+// row of events that they brought: bytes, ends of input and a failure. The
+// bytes are the script's own, which the reads bring in turn, so the row keeps
+// only where its ends and its failure stand among them. Text is taken from
+// that row by the rules alone. What it knows of the console is
 // its contract: the most that a read asks for, and the pieces that output
 // goes out in; it holds no buffer.
 class Model {
@@ -54,6 +56,11 @@ private:
         char byte;
         std::ptrdiff_t offset;  ///< the bytes of the input before it
     };
+    /// An event that is not a byte, and its place in the row.
+    struct Mark {
+        std::size_t at;
+        Kind kind;
+    };
     /// What the text holds next, and how many events taking it takes: a
     /// byte, or an end that the step that meets it takes; or what no step
     /// takes, an end that stays, or a failure.
@@ -67,12 +74,10 @@ private:
     // its size, each through as many writes as it takes, until one takes
     // nothing or fails.
     void write(const std::string& line, std::string& written) {
-        std::string unwritten = line;
-        while (!outputLostBy_ && !unwritten.empty()) {
-            std::string piece = unwritten.substr(0, Console::bufferSize);
-            unwritten.erase(0, piece.size());
-            while (!outputLostBy_ && !piece.empty()) {
-                const auto size = static_cast<std::ptrdiff_t>(piece.size());
+        for (std::size_t piece = 0; !outputLostBy_ && piece < line.size(); piece += Console::bufferSize) {
+            const std::size_t end = std::min(line.size(), piece + Console::bufferSize);
+            for (std::size_t at = piece; !outputLostBy_ && at < end;) {
+                const auto size = static_cast<std::ptrdiff_t>(end - at);
                 // A write past the script takes everything.
                 const scripted::Write next =
                     write_ < session_.writes.size() ? session_.writes[write_] : scripted::Write{size, 0};
@@ -81,8 +86,8 @@ private:
                 if (most == 0) {
                     outputLostBy_ = next.error;
                 }
-                written += piece.substr(0, static_cast<std::size_t>(most));
-                piece.erase(0, static_cast<std::size_t>(most));
+                written.append(line, at, static_cast<std::size_t>(most));
+                at += static_cast<std::size_t>(most);
             }
         }
     }
@@ -95,37 +100,54 @@ private:
         ++reads_;
         lastReadOpen_ = false;
         if (script_ == session_.reads.size()) {
-            events_.push_back({session_.readFailure != 0 ? Kind::failure : Kind::end, '\0', brought_});
+            marks_.push_back({events(), session_.readFailure != 0 ? Kind::failure : Kind::end});
             return;
         }
-        const std::string& read = session_.reads[script_];
+        const std::size_t read = session_.reads[script_].size();
         const auto room = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(Console::bufferSize) -
                                                    (brought_ - offsetOf(at_)));
-        const std::size_t got = std::min(room, read.size() - readFrom_);
+        const std::size_t got = std::min(room, read - readFrom_);
         if (got == 0) {
-            events_.push_back({Kind::end, '\0', brought_});
+            marks_.push_back({events(), Kind::end});
         }
-        for (std::size_t i = 0; i < got; ++i) {
-            events_.push_back({Kind::byte, read[readFrom_ + i], brought_++});
-        }
+        brought_ += static_cast<std::ptrdiff_t>(got);
         readFrom_ += got;
-        if (readFrom_ == read.size()) {
+        if (readFrom_ == read) {
             ++script_;
             readFrom_ = 0;
         }
-        lastReadOpen_ = got > 0 && events_.back().byte != '\n';
+        lastReadOpen_ = got > 0 && byteAt(brought_ - 1) != '\n';
+    }
+
+    // How many events the reads made so far brought.
+    std::size_t events() const { return static_cast<std::size_t>(brought_) + marks_.size(); }
+
+    // The byte of the input that `offset` bytes come before.
+    char byteAt(std::ptrdiff_t offset) const {
+        return session_.reads.bytes()[static_cast<std::size_t>(offset)];
     }
 
     // The event at `at`, the reads that bring it made.
     Event look(std::size_t at) {
-        while (at >= events_.size()) {
+        while (at >= events()) {
             bring();
         }
-        return events_[at];
+        const auto mark = firstMarkFrom(at);
+        const auto offset = static_cast<std::ptrdiff_t>(at) - (mark - marks_.begin());
+        if (mark != marks_.end() && mark->at == at) {
+            return {mark->kind, '\0', offset};
+        }
+        return {Kind::byte, byteAt(offset), offset};
+    }
+
+    std::vector<Mark>::const_iterator firstMarkFrom(std::size_t at) const {
+        return std::lower_bound(marks_.begin(), marks_.end(), at,
+                                [](const Mark& mark, std::size_t place) { return mark.at < place; });
     }
 
     std::ptrdiff_t offsetOf(std::size_t at) const {
-        return at < events_.size() ? events_[at].offset : brought_;
+        return at < events() ? static_cast<std::ptrdiff_t>(at) - (firstMarkFrom(at) - marks_.begin())
+                             : brought_;
     }
 
     Next next() {
@@ -290,18 +312,18 @@ private:
         if (outputLostBy_) {
             return;
         }
-        at_ = events_.size();
+        at_ = events();
         while (lastReadOpen_) {
             bring();
-            at_ = events_.size();
-            if (events_.back().kind == Kind::failure) {
+            at_ = events();
+            if (!marks_.empty() && marks_.back().at + 1 == at_ && marks_.back().kind == Kind::failure) {
                 (void)fail();
             }
         }
     }
 
     const Session& session_;
-    std::vector<Event> events_;   ///< what the reads made so far brought, in turn
+    std::vector<Mark> marks_;     ///< the ends and the failure that the reads made so far brought, in turn
     std::size_t at_ = 0;          ///< the first event not taken
     std::size_t reads_ = 0;       ///< how many reads were made
     std::size_t script_ = 0;      ///< the script's read that the next read starts in

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -87,7 +88,7 @@ namespace {
 
 // The bytes as text, escaped; a run of the same byte is shown once with its
 // count, as in a{5000}, so that a long read stays readable.
-std::string visible(const std::string& bytes) {
+std::string visible(std::string_view bytes) {
     constexpr std::size_t kShortestRun = 8;
     std::ostringstream out;
     for (std::size_t at = 0; at < bytes.size();) {
@@ -118,8 +119,8 @@ std::string visible(const std::string& bytes) {
 std::string describe(const Session& session) {
     std::ostringstream out;
     out << (session.ends == LineEnds::crLf ? "Windows" : "POSIX") << " text, reads:";
-    for (const auto& read : session.reads) {
-        out << " [" << visible(read) << "]";
+    for (std::size_t read = 0; read < session.reads.size(); ++read) {
+        out << " [" << visible(session.reads[read]) << "]";
     }
     if (session.readFailure != 0) {
         out << " then errno " << session.readFailure;

@@ -21,7 +21,7 @@ enum class Step { character, word, line, discard };
 
 struct Session {
     LineEnds ends = LineEnds::lf;         ///< the text that standard input holds
-    std::vector<std::string> reads;       ///< what each read returns in turn ("" is the end of input)
+    scripted::Reads reads;                ///< what each read returns in turn
     int readFailure = 0;                  ///< errno of the reads after those; 0: they find the end
     std::vector<scripted::Write> writes;  ///< what each write to standard output does in turn
     std::vector<Step> steps;              ///< made in turn, each after a line of output

@@ -26,14 +26,13 @@ std::ptrdiff_t readIn(char* data, std::size_t count) {
         }
         return 0;
     }
-    std::string& next = platform.reads[platform.nextRead];
+    const std::string_view next = platform.reads[platform.nextRead].substr(
+        static_cast<std::size_t>(platform.brought) - platform.reads.startOf(platform.nextRead));
     const std::size_t got = std::min(count, next.size());
     next.copy(data, got);
     platform.brought += static_cast<std::ptrdiff_t>(got);
     if (got == next.size()) {
         ++platform.nextRead;
-    } else {
-        next.erase(0, got);
     }
     return static_cast<std::ptrdiff_t>(got);
 }

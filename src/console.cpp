@@ -196,7 +196,8 @@ struct Console::Input final : std::streambuf {
     }
 
     std::istream& stream;  ///< the stream that reads through this buffer
-    std::array<char, bufferSize> buffer{};
+    /// Not cleared, since no byte is looked at before a read fills it.
+    std::array<char, bufferSize> buffer;
     char* end = buffer.data();     ///< just past the bytes read into the buffer
     std::ptrdiff_t readAhead = 0;  ///< the read-ahead when input stopped
     int reason = 0;                ///< errno of the read that failed; 0 while none has
@@ -241,7 +242,8 @@ struct Console::Output final : std::streambuf {
     }
 
     Input& input;  ///< stopped when a write fails
-    std::array<char, bufferSize> buffer{};
+    /// Not cleared, since only what the stream put there is written.
+    std::array<char, bufferSize> buffer;
     int reason = 0;  ///< errno of the write that failed; 0 while none has
 };
 

@@ -24,6 +24,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console_session.h"
@@ -202,15 +203,19 @@ TEST_P(EverySession, GivesWhatTheModelGives) {
     std::size_t sessions = 0;
     std::size_t turn = 0;
     for (const Input& input : inputsFrom(shard.first)) {
-        for (const auto& reads : readScripts(input.bytes, input.gaps)) {
+        for (auto& reads : readScripts(input.bytes, input.gaps)) {
             if (turn++ % shard.parts != shard.part) {
                 continue;
             }
+            // One session, its parts assigned in turn: a copy of each would cost more than a run.
+            Session session{shard.ends, std::move(reads), 0, {}, {}, {}};
             for (const int error : kReadErrors) {
+                session.readFailure = error;
                 for (const auto& steps : sequences) {
+                    session.steps = steps;
                     const auto& plans = input.symbols < kLongest ? everyPlan : fewPlans;
                     for (const auto& writes : plans[steps.size()]) {
-                        const Session session{shard.ends, reads, error, writes, steps, {}};
+                        session.writes = writes;
                         const Outcome expected = model(session);
                         const Outcome got = play(session);
                         ASSERT_EQ(got, expected) << describe(session);

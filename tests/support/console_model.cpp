@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +13,15 @@
 
 namespace {
 
-std::string reasonOf(int error) {
-    return std::strerror(error);  // NOLINT(concurrency-mt-unsafe): one thread
+// The message for errno `error`, looked up once: strerror() costs more than a session.
+const std::string& reasonOf(int error) {
+    static std::map<int, std::string> reasons;
+    auto found = reasons.find(error);
+    if (found == reasons.end()) {
+        found =
+            reasons.emplace(error, std::strerror(error)).first;  // NOLINT(concurrency-mt-unsafe): one thread
+    }
+    return found->second;
 }
 
 // The model makes its reads as a file gives them, and reads the input as the
@@ -29,6 +37,7 @@ public:
 
     Outcome run() {
         Outcome outcome;
+        outcome.taken.reserve(session_.steps.size());
         for (std::size_t i = 0; i < session_.steps.size(); ++i) {
             write(lineBefore(session_, i), outcome.written);
             outcome.taken.push_back(step(session_.steps[i]));

@@ -4,9 +4,13 @@
 #include "console_session.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -25,7 +29,14 @@ State stateOf(std::ios_base::iostate state) {
 }  // namespace
 
 std::string lineBefore(const Session& session, std::size_t step) {
-    return step < session.lines.size() ? session.lines[step] : std::to_string(step) + "\n";
+    if (step < session.lines.size()) {
+        return session.lines[step];
+    }
+    // The step's number: made without the temporaries of to_string() and +, which cost more than a session.
+    std::array<char, std::numeric_limits<std::size_t>::digits10 + 2> line{};
+    char* const end = std::to_chars(line.data(), line.data() + line.size(), step).ptr;
+    *end = '\n';
+    return std::string(line.data(), end + 1);
 }
 
 bool Outcome::operator==(const Outcome& other) const {
@@ -40,6 +51,7 @@ Outcome play(const Session& session) {
     scripted::platform.readFailure = session.readFailure;
     scripted::platform.writes = session.writes;
     Outcome outcome;
+    outcome.taken.reserve(session.steps.size());
     {
         Console console(session.ends);
         for (std::size_t i = 0; i < session.steps.size(); ++i) {
@@ -72,8 +84,8 @@ Outcome play(const Session& session) {
     }
     std::cin.clear();
     std::cout.clear();
-    outcome.written = scripted::platform.written;
-    outcome.report = scripted::platform.errors;
+    outcome.written = std::move(scripted::platform.written);
+    outcome.report = std::move(scripted::platform.errors);
     const auto& givenBack = scripted::platform.givenBack;
     outcome.leftAt = givenBack.size() == 1 ? scripted::platform.brought - givenBack[0] : -1;
     outcome.discards = scripted::platform.discards;

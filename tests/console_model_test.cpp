@@ -1,8 +1,8 @@
 // The console against its model, in every small session of every kind that
 // the game makes. A session is, in either text:
-// - an input of up to kLongest symbols: a letter, a blank, LF, CR, Ctrl+Z, a
-//   BOM (in POSIX text a character of three bytes), and a BOM's first byte
-//   alone (a character cut short);
+// - an input of up to kLongest symbols: a letter, a blank, a TAB, LF, CR,
+//   Ctrl+Z, a BOM (in POSIX text a character of three bytes), and a BOM's
+//   first byte alone (a character cut short);
 // - split into reads at any of the gaps between its symbols, and inside a
 //   BOM that comes first, with an empty read (an end of input) at none or
 //   one of the reads' edges;
@@ -31,7 +31,7 @@
 
 namespace {
 
-const char* const kSymbols[] = {"a", " ", "\n", "\r", "\x1a", "\xef\xbb\xbf", "\xef"};
+const char* const kSymbols[] = {"a", " ", "\t", "\n", "\r", "\x1a", "\xef\xbb\xbf", "\xef"};
 constexpr std::size_t kSymbolCount = sizeof kSymbols / sizeof kSymbols[0];
 constexpr std::size_t kLongest = 3;
 constexpr int kReadErrors[] = {0, EIO, EAGAIN};  // 0: the input ends
@@ -163,7 +163,7 @@ struct Shard {
 };
 
 std::vector<Shard> shards() {
-    constexpr std::size_t kBom = 5;
+    constexpr std::size_t kBom = 6;
     std::vector<Shard> all;
     for (const LineEnds ends : {LineEnds::lf, LineEnds::crLf}) {
         for (std::size_t first = 0; first < kSymbolCount; ++first) {
@@ -177,8 +177,8 @@ std::vector<Shard> shards() {
 }
 
 // A shard as CTest's list of tests shows it.
-const char* const kSymbolNames[] = {"a letter", "a blank",           "LF", "CR", "Ctrl+Z",
-                                    "a BOM",    "a BOM's first byte"};
+const char* const kSymbolNames[] = {"a letter", "a blank", "a TAB", "LF",
+                                    "CR",       "Ctrl+Z",  "a BOM", "a BOM's first byte"};
 static_assert(sizeof kSymbolNames / sizeof kSymbolNames[0] == kSymbolCount, "a name for each symbol");
 
 void PrintTo(const Shard& shard, std::ostream* out) {
@@ -229,7 +229,7 @@ TEST_P(EverySession, GivesWhatTheModelGives) {
 }
 
 std::string shardName(const testing::TestParamInfo<Shard>& info) {
-    const char* const firsts[] = {"Letter", "Blank", "Lf", "Cr", "CtrlZ", "Bom", "BomFirstByte"};
+    const char* const firsts[] = {"Letter", "Blank", "Tab", "Lf", "Cr", "CtrlZ", "Bom", "BomFirstByte"};
     static_assert(sizeof firsts / sizeof firsts[0] == kSymbolCount, "a name for each symbol");
     const Shard& shard = info.param;
     std::string name =
@@ -241,5 +241,25 @@ std::string shardName(const testing::TestParamInfo<Shard>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTexts, EverySession, testing::ValuesIn(shards()), shardName);
+
+// The symbols above stand for the bytes that the console or the word read
+// treat apart; every other byte, VT and FF among the word read's blanks,
+// goes between two letters here, in both texts, split into reads at every
+// gap, taken by every sequence of steps.
+TEST(EveryByte, BetweenTwoLettersGivesWhatTheModelGives) {
+    const auto sequences = stepSequences();
+    for (const LineEnds ends : {LineEnds::lf, LineEnds::crLf}) {
+        for (unsigned byte = 0; byte <= 0xff; ++byte) {
+            const std::string input = std::string("a") + static_cast<char>(byte) + "b";
+            for (auto& reads : readScripts(input, {1, 2})) {
+                Session session{ends, std::move(reads), 0, {}, {}, {}};
+                for (const auto& steps : sequences) {
+                    session.steps = steps;
+                    ASSERT_EQ(play(session), model(session)) << describe(session);
+                }
+            }
+        }
+    }
+}
 
 }  // namespace

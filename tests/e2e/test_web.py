@@ -108,7 +108,8 @@ class Browser:
         shutil.rmtree(self.folder, ignore_errors=True)  # a run that was killed left it
         self.folder.mkdir(parents=True)
         options = webdriver.ChromeOptions()
-        options.binary_location = harness.program("WAR_CHROMIUM", "Chromium")
+        harness.program("WAR_CHROMIUM", "Chromium")
+        options.binary_location = str(pathlib.Path(__file__).with_name("dies_with_its_parent.py"))
         for argument in ["--headless=new", "--no-sandbox", f"--user-data-dir={self.folder / 'profile'}",
                          "--no-first-run", "--disable-background-networking", "--disable-component-update",
                          "--disable-sync", "--hide-scrollbars"]:

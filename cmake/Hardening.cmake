@@ -4,6 +4,8 @@
 #   any (dpkg-buildflags gives them to a Debian build), none is added.
 # - Sanitizer and fuzzer builds go without: they watch in their own way.
 # - -DWAR_HARDEN=OFF leaves it all to the packager.
+# - WebAssembly keeps its own: code and return addresses are out of reach of
+#   its memory, which these flags guard on other machines.
 
 option(WAR_HARDEN "Build with hardening flags, unless CXXFLAGS or LDFLAGS hold flags of their own" ON)
 
@@ -13,7 +15,7 @@ if(NOT MSVC)
   add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 endif()
 
-if(NOT WAR_HARDEN OR WAR_SANITIZE OR WAR_BUILD_FUZZER OR MSVC OR CMAKE_CXX_FLAGS OR CMAKE_EXE_LINKER_FLAGS)
+if(NOT WAR_HARDEN OR WAR_SANITIZE OR WAR_BUILD_FUZZER OR MSVC OR EMSCRIPTEN OR CMAKE_CXX_FLAGS OR CMAKE_EXE_LINKER_FLAGS)
   return()
 endif()
 

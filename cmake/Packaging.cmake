@@ -1,4 +1,4 @@
-# Installing war as Debian installs games; on Windows, a zip.
+# Installing war as Debian installs games; on Windows, a zip; for the web, the page.
 
 # The same bytes from every build of one commit: directories made with the
 # same mode whatever the umask, and times no later than the last commit's.
@@ -8,6 +8,16 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTOR
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/reproducible.cmake)
 set(CPACK_WAR_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 include(${CMAKE_CURRENT_LIST_DIR}/Manual.cmake)
+
+if(EMSCRIPTEN)
+  # For the web, the page itself, named as the zip is: war.html holds all.
+  add_custom_command(OUTPUT war-${PROJECT_VERSION}-web.html
+                     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:war> war-${PROJECT_VERSION}-web.html
+                     DEPENDS war
+                     COMMENT "Naming the page as a release file")
+  add_custom_target(release ALL DEPENDS war-${PROJECT_VERSION}-web.html)
+  return()
+endif()
 
 if(WIN32)
   # For Windows, a zip: war.exe, a README written for Windows with its line

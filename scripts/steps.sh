@@ -46,6 +46,11 @@ step package "the Debian package, built, tested and packaged by \`dpkg-buildpack
 step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game played under Wine, on pipes and on a console, its version resource and hardening read by pefile, and its texts for Windows; the files of its zip, whose \`war.exe\` plays again" \
     "cmake ninja-build g++-mingw-w64-x86-64-posix googletest mandoc python3 python3-pefile faketime wine64 tmux" \
     "\`ctest --preset windows\` runs the games under Wine again"
+# The web step's CJK font is for its screenshots alone, which show a name in
+# three scripts.
+step web "\`war.html\`, the game as one web page, built by Debian's emscripten and played in Debian's headless Chromium through chromedriver: each round to the byte against the model, with musl's generator, lines typed ahead, nothing asked of the network, nothing in the console, no input after the end, and screenshots at a phone's width and a desktop's" \
+    "cmake ninja-build emscripten chromium chromium-driver python3-selenium fonts-wqy-microhei" \
+    "\`ctest --preset web\` plays the page again; its screenshots are in \`build/check/web/tests/web/\`"
 # The architectures that the cross step builds for, each with its compilers'
 # triplet, and what it needs of each: the cross compiler, and through
 # multiarch the C and C++ libraries and GoogleTest. Each has a preset
@@ -65,6 +70,6 @@ unset target arch
 
 step cross "war built for $cross_names by \`dpkg-buildpackage -a ARCH\` with Debian's cross compilers, its unit and end-to-end tests run under qemu-user, and for i386 natively too, where qemu cannot show some; each \`.deb\` with its architecture, lintian silent on it" \
     "$cross" "\`ctest --preset cross-ARCH\` runs one architecture's tests again, once \`cmake --workflow --preset cross-ARCH\` has built them"
-step reproducible "the \`.deb\` and the zip built twice from the last commit by Debian's reprotest, under every variation that it can make here but user_group (a second account and sudo): the same bytes" \
-    "git cmake ninja-build g++ gzip dpkg-dev debhelper file binutils g++-mingw-w64-x86-64-posix mandoc reprotest diffoscope-minimal disorderfs faketime locales-all" \
+step reproducible "the \`.deb\`, the zip and \`war.html\` built twice from the last commit by Debian's reprotest, under every variation that it can make here but user_group (a second account and sudo): the same bytes" \
+    "git cmake ninja-build g++ gzip dpkg-dev debhelper file binutils g++-mingw-w64-x86-64-posix mandoc emscripten reprotest diffoscope-minimal disorderfs faketime locales-all" \
     "reprotest's report above shows what differs"

@@ -2,8 +2,9 @@
 #define WAR_CONSOLE_PLATFORM_H
 
 // The console's raw calls, which differ by platform.
-// - consolePosix.cpp and consoleWindows.cpp each define all of them, and
-//   the tests' scripted platform defines them too; CMake links one of them.
+// - consolePosix.cpp, consoleWindows.cpp and consoleWeb.cpp (a browser's
+//   page) each define all of them, and the tests' scripted platform defines
+//   them too; CMake links one of them.
 // - Only console.cpp calls them.
 // - The reads and writes return as the calls they wrap do, with errno set on
 //   a failure.

@@ -1,9 +1,10 @@
 """An independent model of what `war` prints, for end-to-end comparison.
 
 It rebuilds the deck, the shuffle and the round from their rules, drawing from
-the C library's own srand/rand through ctypes (or from the Windows C runtime's
-documented generator), so the expected transcript for a frozen second is
-computed here rather than copied from a run of the program.
+the C library's own srand/rand through ctypes (or from the documented
+generator of the Windows C runtime, or of musl, the web build's C library), so
+the expected transcript for a frozen second is computed here rather than
+copied from a run of the program.
 """
 
 import ctypes
@@ -38,6 +39,19 @@ def windows_generator(seed):
         nonlocal state
         state = (state * 214013 + 2531011) & 0xFFFFFFFF
         return (state >> 16) & 0x7FFF
+
+    return rand
+
+
+def musl_generator(seed):
+    """rand() of musl, the C library of the web build, after srand(seed): a
+    64-bit LCG that srand starts at seed - 1, whose top 31 bits rand gives."""
+    state = (seed - 1) & 0xFFFFFFFFFFFFFFFF
+
+    def rand():
+        nonlocal state
+        state = (state * 6364136223846793005 + 1) & 0xFFFFFFFFFFFFFFFF
+        return state >> 33
 
     return rand
 

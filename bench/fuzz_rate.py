@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Compares the console fuzzer of a landed commit with the work tree's, side
-by side: each is built by its own tree's fuzz preset, and both run in one
-process each, on a core each, from the same seeds and a copy of the same
-corpus, for the same time. Prints each one's sessions a second, and the
-ratio of the work tree's to the landed one's.
+by side: each is built by its own tree's fuzz preset, and both run on cores
+of their own (one process each, or with --cores N, N jobs each, as the fuzz
+step runs them), from the same seeds and a copy of the same corpus, for the
+same time. Prints each one's sessions a second, and the ratio of the work
+tree's to the landed one's.
 
-usage: bench/fuzz_rate.py [--landed REV] [--seconds N] [--seeds N] [--corpus DIR]
+usage: bench/fuzz_rate.py [--landed REV] [--seconds N] [--seeds N] [--corpus DIR] [--cores N]
 """
 
 import argparse
@@ -29,17 +30,22 @@ def build(tree):
     return tree / "build/check/fuzz/fuzz/fuzz_console"
 
 
-def rate(fuzzer, cpu, seed, seconds, corpus):
-    """Sessions a second of one run of `fuzzer` on `cpu`, from a copy of `corpus`."""
+def rate(fuzzer, cpus, seed, seconds, corpus):
+    """Sessions a second of one run of `fuzzer` on `cpus`, from a copy of `corpus`:
+    one process on one, or a job on each, whose parent counts them all."""
     with tempfile.TemporaryDirectory() as scratch:
         inputs = pathlib.Path(scratch, "corpus")
         shutil.copytree(corpus, inputs)
-        result = subprocess.run(["taskset", "-c", str(cpu), fuzzer, f"-seed={seed}", f"-max_total_time={seconds}",
-                                 "-max_len=16384", "-timeout=10", "-rss_limit_mb=2048", "-print_final_stats=1",
-                                 f"-artifact_prefix={scratch}/", str(inputs)],
+        jobs = [f"-fork={len(cpus)}"] if len(cpus) > 1 else []
+        result = subprocess.run(["taskset", "-c", ",".join(map(str, cpus)), fuzzer, *jobs, f"-seed={seed}",
+                                 f"-max_total_time={seconds}", "-max_len=16384", "-timeout=10", "-rss_limit_mb=2048",
+                                 "-print_final_stats=1", f"-artifact_prefix={scratch}/", str(inputs)],
                                 capture_output=True, text=True, check=True)
-    runs = re.search(r"stat::number_of_executed_units: *(\d+)", result.stderr)
-    return int(runs.group(1)) / seconds
+    if jobs:
+        runs = re.findall(r"^#(\d+):", result.stderr, re.MULTILINE)[-1]
+    else:
+        runs = re.search(r"stat::number_of_executed_units: *(\d+)", result.stderr).group(1)
+    return int(runs) / seconds
 
 
 def main():
@@ -48,10 +54,12 @@ def main():
     parser.add_argument("--seconds", type=int, default=20, help="how long each run fuzzes")
     parser.add_argument("--seeds", type=int, default=3, help="how many seeds, each run by both")
     parser.add_argument("--corpus", default=ROOT / "fuzz/console/corpus", type=pathlib.Path)
+    parser.add_argument("--cores", type=int, default=1, help="the cores of each fuzzer, a job on each (default: 1)")
     args = parser.parse_args()
     cpus = sorted(os.sched_getaffinity(0))
-    if len(cpus) < 2:
-        sys.exit("fuzz_rate.py needs two cores, one for each fuzzer")
+    if len(cpus) < 2 * args.cores:
+        sys.exit(f"fuzz_rate.py needs {2 * args.cores} cores, {args.cores} for each fuzzer")
+    shares = [cpus[:args.cores], cpus[args.cores:2 * args.cores]]
     with tempfile.TemporaryDirectory(dir=ROOT / "build") as scratch:
         landed = pathlib.Path(scratch, "landed")
         subprocess.run(["git", "-C", ROOT, "worktree", "add", "--detach", "-q", landed, args.landed], check=True)
@@ -61,8 +69,8 @@ def main():
             for seed in range(1, args.seeds + 1):
                 # Side by side, each on a core of its own, so that both see the same load.
                 with concurrent.futures.ThreadPoolExecutor(len(fuzzers)) as pool:
-                    runs = {name: pool.submit(rate, fuzzer, cpu, seed, args.seconds, args.corpus)
-                            for (name, fuzzer), cpu in zip(fuzzers.items(), cpus)}
+                    runs = {name: pool.submit(rate, fuzzer, share, seed, args.seconds, args.corpus)
+                            for (name, fuzzer), share in zip(fuzzers.items(), shares)}
                 for name, run in runs.items():
                     rates[name].append(run.result())
         finally:

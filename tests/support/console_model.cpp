@@ -154,9 +154,9 @@ private:
                                 [](const Mark& mark, std::size_t place) { return mark.at < place; });
     }
 
+    // The bytes of the input before event `at`, which may be the next to come.
     std::ptrdiff_t offsetOf(std::size_t at) const {
-        return at < events() ? static_cast<std::ptrdiff_t>(at) - (firstMarkFrom(at) - marks_.begin())
-                             : brought_;
+        return static_cast<std::ptrdiff_t>(at) - (firstMarkFrom(at) - marks_.begin());
     }
 
     Next next() {
@@ -250,17 +250,15 @@ private:
         }
     }
 
-    // The length of sequence that a UTF-8 first byte announces by its high
-    // bits: 1 for ASCII, 0 for a continuation byte or a byte past 11110xxx.
+    // The length of the sequence that a UTF-8 first byte announces by its
+    // high bits: two to four bytes, or 1 for a byte that stands alone (ASCII,
+    // a continuation byte, a byte past 11110xxx).
     static std::size_t announced(unsigned char first) {
-        if (first < 0x80) {
-            return 1;
-        }
         std::size_t ones = 0;
-        while (ones < 8 && (first << ones & 0x80) != 0) {
+        while ((first << ones & 0x80) != 0) {  // the eighth shift at the latest finds a 0
             ++ones;
         }
-        return ones >= 2 && ones <= 4 ? ones : 0;
+        return ones >= 2 && ones <= 4 ? ones : 1;
     }
 
     // True when the bytes of `start` can still become a UTF-8 sequence of
@@ -296,7 +294,7 @@ private:
     // as the reads bring them, and taken when they all come.
     Took character(std::string taken, std::size_t width) {
         const std::size_t length = announced(static_cast<unsigned char>(taken[0]));
-        if (width != 1 || length < 2 || !mayBecome(taken, length)) {
+        if (width != 1 || length == 1 || !mayBecome(taken, length)) {
             return {taken, State::good};
         }
         std::string sequence = taken;

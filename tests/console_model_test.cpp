@@ -242,6 +242,39 @@ std::string shardName(const testing::TestParamInfo<Shard>& info) {
 
 INSTANTIATE_TEST_SUITE_P(BothTexts, EverySession, testing::ValuesIn(shards()), shardName);
 
+// The edges of Unicode's table of well-formed UTF-8, where a character read
+// takes the whole sequence or its first byte alone: the first and last code
+// points of each length, the surrogates' edges, and a byte past each, each
+// before a letter, split into reads at every byte, taken by every sequence
+// of steps, in both texts.
+TEST(EveryCharacterEdge, GivesWhatTheModelGives) {
+    const char* const edges[] = {
+        "\xc2\x80",         "\xdf\xbf",         "\xc1\xbf",  // U+0080, U+07FF, overlong
+        "\xe0\xa0\x80",     "\xe0\x9f\xbf",     "\xed\x9f\xbf",
+        "\xed\xa0\x80",                                              // U+0800, overlong, U+D7FF, U+D800
+        "\xed\xbf\xbf",     "\xee\x80\x80",     "\xef\xbf\xbf",      // U+DFFF, U+E000, U+FFFF
+        "\xf0\x90\x80\x80", "\xf0\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf",  // U+10000, overlong, U+10FFFF
+        "\xf4\x90\x80\x80", "\xf5\x80\x80\x80",                      // past U+10FFFF
+    };
+    const auto sequences = stepSequences();
+    for (const LineEnds ends : {LineEnds::lf, LineEnds::crLf}) {
+        for (const char* const edge : edges) {
+            const std::string input = std::string(edge) + "a";
+            std::vector<std::size_t> gaps;
+            for (std::size_t gap = 1; gap < input.size(); ++gap) {
+                gaps.push_back(gap);
+            }
+            for (auto& reads : readScripts(input, gaps)) {
+                Session session{ends, std::move(reads), 0, {}, {}, {}};
+                for (const auto& steps : sequences) {
+                    session.steps = steps;
+                    ASSERT_EQ(play(session), model(session)) << describe(session);
+                }
+            }
+        }
+    }
+}
+
 // The symbols above stand for the bytes that the console or the word read
 // treat apart; every other byte, VT and FF among the word read's blanks,
 // goes between two letters here, in both texts, split into reads at every

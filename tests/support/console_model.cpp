@@ -283,9 +283,9 @@ private:
             }
         }
         // The code points that need exactly `length` bytes, and the surrogates, which are none.
-        const char32_t fewest[] = {0, 0, 0x80, 0x800, 0x10000, 0x110000};
-        least = std::max(least, fewest[length]);
-        most = std::min<char32_t>(most, fewest[length + 1] - 1);
+        const char32_t fewest[] = {0x80, 0x800, 0x10000, 0x110000};  // for two bytes, three, four, five
+        least = std::max(least, fewest[length - 2]);
+        most = std::min<char32_t>(most, fewest[length - 1] - 1);
         return least <= most && !(least >= 0xD800 && most <= 0xDFFF);
     }
 

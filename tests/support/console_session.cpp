@@ -4,13 +4,11 @@
 #include "console_session.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <iostream>
-#include <limits>
 #include <sstream>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,15 +26,17 @@ State stateOf(std::ios_base::iostate state) {
 
 }  // namespace
 
-std::string lineBefore(const Session& session, std::size_t step) {
+const std::string& lineBefore(const Session& session, std::size_t step) {
     if (step < session.lines.size()) {
         return session.lines[step];
     }
-    // The step's number: made without the temporaries of to_string() and +, which cost more than a session.
-    std::array<char, std::numeric_limits<std::size_t>::digits10 + 2> line{};
-    char* const end = std::to_chars(line.data(), line.data() + line.size(), step).ptr;
-    *end = '\n';
-    return std::string(line.data(), end + 1);
+    // The step's number and a line break, each made once: a string made for
+    // each step cost more than the rest of a session's support code.
+    static std::vector<std::string> numbered;
+    while (numbered.size() <= step) {
+        numbered.push_back(std::to_string(numbered.size()) + "\n");
+    }
+    return numbered[step];
 }
 
 bool Outcome::operator==(const Outcome& other) const {

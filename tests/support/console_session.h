@@ -60,7 +60,7 @@ struct Outcome {
 };
 
 /// The line written before step `step` of `session`, the same for play() and model().
-std::string lineBefore(const Session& session, std::size_t step);
+const std::string& lineBefore(const Session& session, std::size_t step);
 /// The session on the real Console; the scripted platform is left empty.
 Outcome play(const Session& session);
 /// What the session must give.

@@ -1,5 +1,5 @@
-#include "console.h"
-#include "run.h"
+#include "console/console.h"
+#include "game/run.h"
 
 int main() {
     Console console;

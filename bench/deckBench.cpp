@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "deck.h"
+#include "game/deck.h"
 
 namespace {
 

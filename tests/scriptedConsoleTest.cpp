@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
-#include "console_session.h"
+#include "consoleCapture.h"
+#include "consoleSession.h"
 
 namespace {
 

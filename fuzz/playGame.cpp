@@ -1,4 +1,4 @@
-#include "play_game.h"
+#include "playGame.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "console.h"
-#include "gameEngine.h"
-#include "run.h"
+#include "console/console.h"
+#include "game/gameEngine.h"
+#include "game/run.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <iostream>
 #include <string>
 
-#include "console.h"
-#include "gameEngine.h"
+#include "console/console.h"
+#include "game/gameEngine.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN

@@ -2,7 +2,7 @@
 #define WAR_TESTS_SCRIPTED_PLATFORM_H
 
 // The scripted platform: the console's raw calls as a script says. The tests
-// and the fuzzer link scripted_platform.cpp instead of the platform's own file;
+// and the fuzzer link scriptedPlatform.cpp instead of the platform's own file;
 // the game never does.
 // - Each read returns the bytes that the script gives it, or fails.
 // - Each write takes as many bytes as the script lets it (a short write), or

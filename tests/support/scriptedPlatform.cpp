@@ -1,9 +1,9 @@
-#include "scripted_platform.h"
+#include "scriptedPlatform.h"
 
 #include <algorithm>
 #include <cerrno>
 
-#include "consolePlatform.h"
+#include "console/consolePlatform.h"
 
 namespace scripted {
 Platform platform;

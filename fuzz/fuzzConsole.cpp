@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console_session.h"
+#include "consoleSession.h"
 
 namespace {
 

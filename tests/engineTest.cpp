@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "gameEngine.h"
-#include "test_support.h"
+#include "game/gameEngine.h"
+#include "testSupport.h"
 
 // The engine's one friend: gives the tests its decks and name.
 struct GameEngineTestPeer {

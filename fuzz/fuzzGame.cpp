@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "play_game.h"
+#include "playGame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     playGame(std::string(reinterpret_cast<const char*>(data), size));

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "consolePlatform.h"
-#include "utf16.h"
+#include "utf8.h"
 
 namespace {
 

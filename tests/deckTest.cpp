@@ -1,4 +1,4 @@
-#include "deck.h"
+#include "game/deck.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "testSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // play() and the texts of a session: the real Console over the scripted
-// platform. The model that it is checked against is console_model.cpp.
+// platform. The model that it is checked against is consoleModel.cpp.
 
-#include "console_session.h"
+#include "consoleSession.h"
 
 #include <algorithm>
 #include <iostream>

@@ -28,17 +28,7 @@
 #include <cstddef>
 #include <string>
 
-/// The UTF-8 sequence that some bytes start.
-struct Utf8Sequence {
-    std::size_t length;  ///< the bytes of a well-formed sequence with that first byte; 0 if none has it
-    std::size_t valid;   ///< how many bytes from the first could start such a sequence; at least 1
-
-    /// True when the bytes start a whole well-formed sequence of `length` bytes.
-    bool isWhole() const { return length != 0 && valid == length; }
-};
-
-/// The sequence that the `count` bytes from `bytes` start; `count` is at least 1.
-Utf8Sequence utf8SequenceAt(const char* bytes, std::size_t count);
+#include "utf8.h"
 
 class Utf16ToUtf8 {
 public:

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "console_capture.h"
-#include "deck.h"
+#include "consoleCapture.h"
+#include "game/deck.h"
 
 // The printed form of each card from top to bottom, leaving the deck as it was.
 inline std::string describe(Deck deck) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "scripted_platform.h"
+#include "console/console.h"
+#include "scriptedPlatform.h"
 
 /// One of the game's reads, or a discard of typed-ahead input.
 enum class Step { character, word, line, discard };

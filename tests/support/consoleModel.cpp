@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console_session.h"
+#include "consoleSession.h"
 
 namespace {
 

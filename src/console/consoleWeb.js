@@ -1,5 +1,5 @@
 // The page's side of consoleWeb.cpp, linked with --js-library. Each call
-// goes to Module.console, which the page (web/page.html) defines:
+// goes to Module.console, which the page (consoleWeb.html) defines:
 // read(count) gives a promise of at most `count` bytes of a line sent,
 // write(stream, bytes) shows bytes, and dropSentLines() forgets the lines
 // sent and not yet read.

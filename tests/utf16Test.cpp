@@ -1,7 +1,7 @@
 // The UTF-16 of a Windows console and the UTF-8 that the program keeps, at
 // every split of the text into pieces, on every platform.
 
-#include "utf16.h"
+#include "console/utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "console.h"
-#include "scripted_platform.h"
+#include "console/console.h"
+#include "scriptedPlatform.h"
 
 class ConsoleCapture {
 public:

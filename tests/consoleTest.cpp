@@ -1,7 +1,7 @@
 // The console over the platform's own file: standard input is a real file,
 // or a non-blocking pipe, read as either platform's text.
 
-#include "console.h"
+#include "console/console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "console_session.h"
+#include "consoleSession.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -22,12 +22,12 @@ step() {
 }
 
 step gcc "every test, built with g++, warnings as errors: unit (on a pseudo-terminal too), model, end-to-end, memcheck, the fuzz inputs' replay, and the manual page as mandoc and groff read it" \
-    "$native" "\`ctest --preset gcc\` runs its tests again"
+    "$native" "\`ctest --test-dir build/check/gcc\` runs its tests again"
 step clang "the same tests, built with clang++, warnings as errors" \
-    "$native clang" "\`ctest --preset clang\` runs its tests again"
+    "$native clang" "\`ctest --test-dir build/check/clang\` runs its tests again"
 step sanitize "the tests again under AddressSanitizer and UndefinedBehaviorSanitizer" \
     "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip mandoc groff-base bsdutils" \
-    "\`ctest --preset sanitize\` runs its tests again"
+    "\`ctest --test-dir build/check/sanitize\` runs its tests again"
 step analysis "clang-tidy on every tracked C++ file, its Windows parts with MinGW-w64's headers too; cppcheck; shellcheck on every shell script" \
     "$native git clang-tidy cppcheck shellcheck g++-mingw-w64-x86-64-posix googletest" \
     "mend the line, or silence a false alarm on that line with a reason"
@@ -45,31 +45,26 @@ step package "the Debian package, built, tested and packaged by \`dpkg-buildpack
     "$native dpkg-dev debhelper devscripts binutils file lintian man-db" "see \`debian/\`, and the install rules in \`cmake/Packaging.cmake\`"
 step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game played under Wine, on pipes and on a console, its version resource and hardening read by pefile, and its texts for Windows; the files of its zip, whose \`war.exe\` plays again" \
     "cmake ninja-build g++-mingw-w64-x86-64-posix googletest mandoc python3 python3-pefile faketime wine64 tmux" \
-    "\`ctest --preset windows\` runs the games under Wine again"
+    "\`ctest --test-dir build/check/windows\` runs its tests under Wine again"
 # The web step's CJK font is for its screenshots alone, which show a name in
 # three scripts.
 step web "\`war.html\`, the game as one web page, built by Debian's emscripten and played in Debian's headless Chromium through chromedriver: each round to the byte against the model, with musl's generator, lines typed ahead, nothing asked of the network, nothing in the console, no input after the end, and screenshots at a phone's width and a desktop's" \
     "cmake ninja-build emscripten chromium chromium-driver python3-selenium fonts-wqy-microhei" \
-    "\`ctest --preset web\` plays the page again; its screenshots are in \`build/check/web/tests/web/\`"
-# The architectures that the cross step builds for, each with its compilers'
-# triplet, and what it needs of each: the cross compiler, and through
-# multiarch the C and C++ libraries and GoogleTest. Each has a preset
-# cross-ARCH in CMakePresets.json and its pair in cmake/debian-cross.cmake,
-# which the step checks against this list.
-cross_targets=(i686-linux-gnu:i386 s390x-linux-gnu:s390x aarch64-linux-gnu:arm64)
+    "\`ctest --test-dir build/check/web\` plays the page again; its screenshots are in \`build/check/web/tests/web/\`"
+# The architectures that the cross step builds for, and what it needs of
+# each: Debian's cross compilers, and through multiarch the C and C++
+# libraries, which qemu-user finds as the architecture would, and GoogleTest.
+cross_archs=(i386 s390x arm64)
 cross="cmake ninja-build qemu-user python3 strace valgrind mandoc groff-base dpkg-dev debhelper file lintian"
-cross_archs=()
-for target in "${cross_targets[@]}"; do
-    arch=${target#*:}
-    cross_archs+=("$arch")
-    cross+=" g++-${target%:*} libc6:$arch libstdc++6:$arch libgcc-s1:$arch libgtest-dev:$arch"
+for arch in "${cross_archs[@]}"; do
+    cross+=" crossbuild-essential-$arch libc6:$arch libstdc++6:$arch libgcc-s1:$arch libgtest-dev:$arch"
 done
 cross_names="${cross_archs[*]:0:${#cross_archs[@]}-1}"
 cross_names="${cross_names// /, } and ${cross_archs[-1]}"
-unset target arch
+unset arch
 
 step cross "war built for $cross_names by \`dpkg-buildpackage -a ARCH\` with Debian's cross compilers, its unit and end-to-end tests run under qemu-user, or for i386 on this machine itself, which runs i386's programs, rows that qemu cannot show included; each \`.deb\` with its architecture, lintian silent on it" \
-    "$cross" "\`ctest --preset cross-ARCH\` runs one architecture's tests again, once \`cmake --workflow --preset cross-ARCH\` has built them"
+    "$cross" "\`ctest --test-dir build/check/deb-ARCH/war/obj-*\` runs one architecture's tests again"
 step reproducible "the \`.deb\`, the zip and \`war.html\` built twice from the last commit by Debian's reprotest, under every variation that it can make here but user_group (a second account and sudo): the same bytes" \
     "git cmake ninja-build g++ gzip dpkg-dev debhelper file binutils g++-mingw-w64-x86-64-posix mandoc emscripten reprotest diffoscope-minimal disorderfs faketime locales-all" \
     "reprotest's report above shows what differs"

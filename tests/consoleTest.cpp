@@ -1,13 +1,13 @@
 // The console over the platform's own file: standard input is a real file,
 // or a non-blocking pipe, read as either platform's text.
 
-#include "console/console.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "console/console.h"
 #ifdef _WIN32
 #include <io.h>
 #else

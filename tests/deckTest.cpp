@@ -1,5 +1,3 @@
-#include "game/deck.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/deck.h"
 #include "testSupport.h"
 
 namespace {

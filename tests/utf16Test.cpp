@@ -1,8 +1,6 @@
 // The UTF-16 of a Windows console and the UTF-8 that the program keeps, at
 // every split of the text into pieces, on every platform.
 
-#include "console/utf16.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/utf16.h"
 #include "support/utf16le.h"
 
 namespace {

@@ -12,8 +12,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/Manual.cmake)
 if(EMSCRIPTEN)
   # For the web, the page itself, named as the zip is: war.html holds all.
   add_custom_command(OUTPUT war-${PROJECT_VERSION}-web.html
-                     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:war> war-${PROJECT_VERSION}-web.html
-                     DEPENDS war
+                     COMMAND ${CMAKE_COMMAND} -E copy ${WAR_PAGE} war-${PROJECT_VERSION}-web.html
+                     DEPENDS ${WAR_PAGE}
                      COMMENT "Naming the page as a release file")
   add_custom_target(release ALL DEPENDS war-${PROJECT_VERSION}-web.html)
   return()

@@ -1,12 +1,23 @@
 # war.html, the game as one web page: the page's HTML, style and script
-# (src/console/consoleWeb.html), emscripten's runtime, and the WebAssembly inside them.
+# (src/console/consoleWeb.html), emscripten's runtime, and the WebAssembly,
+# which cmake/web_page.py puts together in one file.
 # - The console's calls reach the page through src/console/consoleWeb.js.
 # - Asyncify suspends the program while a read waits for a line, and the
 #   page goes on meanwhile; the page starts main itself, and sees it return.
 # - The page has no files to read: no file system.
+# - The runtime is linked as war.js beside war.wasm, and the page gives it
+#   the WebAssembly's bytes as Module.wasmBinary, one of its documented options.
 set(war_page ${PROJECT_SOURCE_DIR}/src/console/consoleWeb.html)
 set(war_page_calls ${PROJECT_SOURCE_DIR}/src/console/consoleWeb.js)
-set_target_properties(war PROPERTIES SUFFIX .html LINK_DEPENDS "${war_page};${war_page_calls}")
+set(war_page_maker ${PROJECT_SOURCE_DIR}/cmake/web_page.py)
+set_target_properties(war PROPERTIES SUFFIX .js LINK_DEPENDS "${war_page_calls}")
 target_link_options(war PRIVATE -sASYNCIFY -sASYNCIFY_IMPORTS=warReadLine -sEXPORTED_RUNTIME_METHODS=ccall
-                    -sSINGLE_FILE=1 -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0
-                    "SHELL:--js-library ${war_page_calls}" "SHELL:--shell-file ${war_page}")
+                    -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 "SHELL:--js-library ${war_page_calls}")
+find_program(WAR_BUILD_PYTHON3 python3 NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(WAR_PAGE ${PROJECT_BINARY_DIR}/war.html)
+add_custom_command(OUTPUT ${WAR_PAGE}
+                   COMMAND ${WAR_BUILD_PYTHON3} ${war_page_maker} ${war_page} $<TARGET_FILE:war>
+                           $<TARGET_FILE_DIR:war>/war.wasm ${WAR_PAGE}
+                   DEPENDS war ${war_page} ${war_page_maker}
+                   COMMENT "Putting the page together: war.html")
+add_custom_target(page ALL DEPENDS ${WAR_PAGE})

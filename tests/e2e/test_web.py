@@ -1,39 +1,36 @@
-"""war.html, the web build, played in headless Chromium as a player plays it:
-with the keyboard alone, typed into the page's line, on the browser's clock,
-which the test freezes from outside the page. What the program writes, kept
-by the page apart from what was typed, is compared to the byte with the model
-drawing from musl's generator, the web build's C library's.
+"""war.html, the web build, played in a browser as a player plays it: typed
+into the page's line, or sent by a tap or a click on Send, on the
+browser's clock, which the test freezes from outside the page. What the
+page shows of standard output, line by line, is compared to the byte with
+the model drawing from musl's generator, the web build's C library's.
 
-One browser serves every test; its profile and scratch files are in a folder
-of the build's own, removed at the end, and the browser dies with the tests."""
+WAR_BROWSER names the engine (browsers.py has one class for each); the
+cases are the same for all, and a case that an engine's driver cannot play
+is skipped with the reason. One browser serves every test, and dies with
+the tests."""
 
-import base64
-import contextlib
 import functools
 import http.server
-import json
 import os
 import pathlib
-import shutil
 import struct
 import threading
 import time
 import unittest
 
-from selenium import webdriver
-from selenium.common.exceptions import ElementNotInteractableException
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
-
+import browsers
 import harness
 import model
 
 PAGE = pathlib.Path(harness.program("WAR_PAGE", "the built war.html")).resolve()
 OUTPUT = pathlib.Path(harness.program("WAR_WEB_OUTPUT", "a folder for the screenshots"))
+ENGINE = harness.program("WAR_BROWSER", f"one of {', '.join(browsers.ENGINES)}")
 
 PHONE = (390, 844)
 DESKTOP = (1280, 800)
+
+# WebDriver's keys, as every driver takes them.
+ENTER, BACKSPACE, TAB = "\ue007", "\ue003", "\ue004"
 
 # The date of the frozen clock, and the second that the shuffles read. The
 # web build's time_t has 32 bits, as its time() does: a second past them
@@ -61,20 +58,14 @@ HOLD_THE_PROGRAM = """
 })();
 """
 
-
-def frozen_clock(second):
-    """A script that stops the page's clock at `second`: every Date made
-    without a time, and Date.now(), give it."""
-    return f"""
-(() => {{
-  const frozen = {second * 1000};
-  const RealDate = Date;
-  class FrozenDate extends RealDate {{
-    constructor(...args) {{ if (args.length === 0) {{ super(frozen); }} else {{ super(...args); }} }}
-    static now() {{ return frozen; }}
-  }}
-  globalThis.Date = FrozenDate;
-}})();
+# What a player sees: each line of the live region, which a screen reader
+# reads as it grows, with its kind (out, typed or error); what has the
+# keyboard's focus; and whether the message of the end shows.
+VIEW = """
+const lines = Array.from(document.querySelectorAll('[role=log][aria-live=polite] > div'),
+                         (line) => [line.className, line.textContent]);
+const over = document.getElementById('over');
+return [lines, document.activeElement === null ? null : document.activeElement.id, over.getClientRects().length > 0];
 """
 
 
@@ -92,112 +83,23 @@ def transcript(second, name):
     return model.transcript(second, name, generator=model.musl_generator).encode()
 
 
-def png_size(path):
-    """The width and height of a PNG file, from its header."""
-    data = path.read_bytes()[:24]
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is no PNG"
+def written(lines):
+    """Standard output as the page shows it: each line of it, in UTF-8, ended."""
+    return "".join(text + "\n" for kind, text in lines if kind == "out").encode()
+
+
+def png_size(data):
+    """The width and height of a PNG image, from its header."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "no PNG"
     return struct.unpack(">II", data[16:24])
-
-
-class Browser:
-    """Headless Chromium under chromedriver, both started by the tests and
-    dying with them."""
-
-    def __init__(self):
-        self.folder = OUTPUT / "browser"
-        shutil.rmtree(self.folder, ignore_errors=True)  # a run that was killed left it
-        self.folder.mkdir(parents=True)
-        options = webdriver.ChromeOptions()
-        harness.program("WAR_CHROMIUM", "Chromium")
-        options.binary_location = str(pathlib.Path(__file__).with_name("dies_with_its_parent.py"))
-        for argument in ["--headless=new", "--no-sandbox", f"--user-data-dir={self.folder / 'profile'}",
-                         "--no-first-run", "--disable-background-networking", "--disable-component-update",
-                         "--disable-sync", "--hide-scrollbars"]:
-            options.add_argument(argument)
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-        # Its scratch files, its home's and the driver's too, go in the folder.
-        env = dict(os.environ, TMPDIR=str(self.folder), HOME=str(self.folder))
-        service = Service(harness.program("WAR_CHROMEDRIVER", "chromedriver"), env=env,
-                          popen_kw={"preexec_fn": harness.dies_with_the_tests(), "start_new_session": True})
-        self.driver = webdriver.Chrome(service=service, options=options)
-        self.driver.set_script_timeout(harness.RUN_TIMEOUT)
-        # What the browser did before the first page is not the page's.
-        self.driver.get("about:blank")
-        self.driver.get_log("performance")
-        self.driver.get_log("browser")
-
-    def close(self):
-        try:
-            self.driver.quit()
-        finally:
-            shutil.rmtree(self.folder, ignore_errors=True)
-
-    def cdp(self, command, **params):
-        return self.driver.execute_cdp_cmd(command, params)
-
-    @contextlib.contextmanager
-    def before_each_page(self, script):
-        """Runs `script` in every page that loads meanwhile, before the page's own."""
-        added = self.cdp("Page.addScriptToEvaluateOnNewDocument", source=script)
-        try:
-            yield
-        finally:
-            self.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=added["identifier"])
-
-    def size(self, width, height):
-        self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                 mobile=width < 600)
-
-    def written(self):
-        """Standard output, as the page keeps it."""
-        return bytes(self.driver.execute_script("return written.flatMap((chunk) => Array.from(chunk));"))
-
-    def lines(self):
-        """Each line that the page shows in its live region, which a screen
-        reader reads as it grows, with its kind: out, typed or error."""
-        return [tuple(line) for line in self.driver.execute_script(
-            "return Array.from(document.querySelectorAll('[role=log][aria-live=polite] > div'),"
-            " (line) => [line.className, line.textContent]);")]
-
-    def wait_for(self, expected):
-        """Waits until the page has shown `expected` of standard output, and
-        checks that the program then waits, and wrote no more. Returns when
-        it first saw it, by time.monotonic()."""
-        harness.wait_until(lambda: len(self.written()) >= len(expected),
-                           lambda: f"the output to be:\n{expected.decode()}\nnot:\n{self.written().decode()}",
-                           pause=0.01)
-        seen = time.monotonic()
-        time.sleep(0.2)
-        if self.written() != expected:
-            raise AssertionError(f"the output is:\n{self.written().decode()}\nnot:\n{expected.decode()}")
-        return seen
-
-    def wait_for_the_end(self):
-        harness.wait_until(lambda: self.driver.find_element(By.ID, "over").is_displayed(), "the round to end")
-
-    def type(self, *keys):
-        """Types into what has the keyboard's focus, as a player does."""
-        self.driver.switch_to.active_element.send_keys(*keys)
-
-    def requests(self):
-        """The addresses that the browser asked for since the last call."""
-        return [entry["params"]["request"]["url"] for entry in self.logged("performance", "Network.requestWillBeSent")]
-
-    def logged(self, log, method=None):
-        """What the browser logged in `log` since the last call; for the
-        performance log, the DevTools events `method` alone."""
-        entries = self.driver.get_log(log)
-        if method is None:
-            return entries
-        messages = [json.loads(entry["message"])["message"] for entry in entries]
-        return [message for message in messages if message["method"] == method]
 
 
 @functools.lru_cache(maxsize=None)
 def browser():
     for old in OUTPUT.glob("*.png"):
         old.unlink()  # only this run's screenshots stay
-    opened = Browser()
+    OUTPUT.mkdir(parents=True, exist_ok=True)
+    opened = browsers.ENGINES[ENGINE]()
     unittest.addModuleCleanup(opened.close)
     return opened
 
@@ -206,39 +108,79 @@ class WebTest(unittest.TestCase):
     def setUp(self):
         self.browser = browser()
         self.browser.size(*DESKTOP)
-        self.browser.logged("performance")
-        self.browser.logged("browser")
+        self.browser.freeze_clock(FROZEN[1])
+        self.browser.requests()
+        self.browser.console()
 
     def tearDown(self):
-        # Nothing asked for but the page itself, and nothing in the console.
-        self.assertEqual([url for url in self.browser.requests() if url != PAGE.as_uri()], [])
-        self.assertEqual(self.browser.logged("browser"), [])
+        # Nothing asked for but the page itself, and nothing in the console,
+        # where the engine tells them.
+        asked = self.browser.requests()
+        if asked is not None:
+            self.assertEqual([url for url in asked if url != PAGE.as_uri()], [])
+        logged = self.browser.console()
+        if logged is not None:
+            self.assertEqual(logged, [])
+
+    def needs(self, ability, why):
+        if not getattr(self.browser, ability):
+            self.skipTest(f"{ENGINE}'s driver {why}")
 
     def open(self):
-        """Opens the page from its file; returns when, by time.monotonic()."""
+        """Opens the page from its file, and marks it, so that the test sees
+        whether it was loaded again; returns when, by time.monotonic()."""
         started = time.monotonic()
-        self.browser.driver.get(PAGE.as_uri())
+        self.browser.open(PAGE.as_uri())
+        self.browser.script("window.openedByTheTest = true;")
         return started
 
-    def assert_ended(self, expected, typed):
-        """The round is over: the program wrote `expected`, the page showed it
-        line by line in its live region, with the lines `typed` between, and
-        it takes no more input."""
-        browser = self.browser
-        browser.wait_for_the_end()
-        self.assertEqual(browser.written(), expected)
-        lines = browser.lines()
+    def view(self):
+        return self.browser.script(VIEW)
+
+    def wait_for(self, expected):
+        """Waits until the page has shown `expected` of standard output, and
+        checks that the keyboard's focus was in the line to type into as
+        soon as it showed, that the program then waits, and wrote no more.
+        Returns when it first saw it, by time.monotonic()."""
+        seen = []
+
+        def shown():
+            seen[:] = self.view()
+            return len(written(seen[0])) >= len(expected)
+
+        harness.wait_until(shown, lambda: f"the output to be:\n{expected.decode()}\nnot:\n{written(seen[0]).decode()}",
+                           pause=0.01)
+        when = time.monotonic()
+        self.assertEqual(seen[1], "typed", "the focus, as the prompt showed")
+        time.sleep(0.2)
+        self.assertEqual(written(self.view()[0]), expected)
+        return when
+
+    def assert_ended(self, expected, typed, typed_ahead=()):
+        """The round is over: the page showed `expected` line by line, with
+        the lines `typed` between (and then perhaps some of `typed_ahead`,
+        sent past the end), said so with the focus on its message, which is
+        announced, and takes no more input."""
+        harness.wait_until(lambda: self.view()[2], "the round to end")
+        lines, focus, _ = self.view()
+        self.assertEqual(written(lines), expected)
         self.assertEqual([text for kind, text in lines if kind == "out"], expected.decode().split("\n")[:-1])
-        self.assertEqual([text for kind, text in lines if kind == "typed"], typed)
-        driver = browser.driver
-        self.assertEqual(driver.find_element(By.ID, "end").text, "The round is over.")
-        self.assertEqual(driver.switch_to.active_element.text, "Play again")
-        field = driver.find_element(By.ID, "typed")
-        self.assertEqual((field.is_displayed(), field.is_enabled()), (False, False))
-        with self.assertRaises(ElementNotInteractableException):
-            field.send_keys("more", Keys.ENTER)
-        driver.execute_script("document.getElementById('line').requestSubmit();")
-        self.assertEqual((browser.written(), browser.lines()), (expected, lines))
+        shown_typed = [text for kind, text in lines if kind == "typed"]
+        self.assertEqual(shown_typed[:len(typed)], typed)
+        self.assertEqual(shown_typed[len(typed):], list(typed_ahead)[:len(shown_typed) - len(typed)])
+        self.assertEqual(self.browser.script("""
+            const over = document.getElementById('over');
+            const field = document.getElementById('typed');
+            return [over.getAttribute('role'), over.textContent.trim().replace(/\\s+/g, ' '),
+                    over.querySelector('button').textContent, field.getClientRects().length > 0, field.disabled];"""),
+            ["status", "The round is over. Play again", "Play again", False, True])
+        self.assertEqual(focus, "over")
+        # A key pressed now, and a submit by any other way, change nothing.
+        self.browser.type("more", ENTER, " ")
+        self.browser.script("document.getElementById('line').requestSubmit();")
+        time.sleep(0.2)
+        self.assertEqual(self.view(), [lines, "over", True])
+        self.assertTrue(self.browser.script("return window.openedByTheTest === true;"), "the page was loaded again")
 
 
 class Rounds(WebTest):
@@ -250,66 +192,127 @@ class Rounds(WebTest):
             with self.subTest(date=date, name=name[:20], size=(width, height)):
                 browser = self.browser
                 browser.size(width, height)
-                with browser.before_each_page(frozen_clock(second)):
-                    started = self.open()
-                    shown = browser.wait_for(at_key_prompt(second))
-                    browser.type(Keys.ENTER)
-                    browser.wait_for(at_name_prompt(second))
-                    # A typing slip, mended as in any text field.
-                    browser.type(name + "x", Keys.BACKSPACE, Keys.ENTER)
-                    self.assert_ended(transcript(second, name), ["", name])
+                browser.freeze_clock(second)
+                started = self.open()
+                shown = self.wait_for(at_key_prompt(second))
+                browser.type(ENTER)
+                self.wait_for(at_name_prompt(second))
+                # A typing slip, mended as in any text field.
+                browser.type(name + "x", BACKSPACE, ENTER)
+                self.assert_ended(transcript(second, name), ["", name])
                 if name == "Ann":
-                    print(f"\nwar.html: {PAGE.stat().st_size} bytes; the key prompt showed "
+                    print(f"\nwar.html: {PAGE.stat().st_size} bytes; the key prompt showed in {ENGINE} "
                           f"{(shown - started) * 1000:.0f} ms after the page was asked for")
-                self.shows_the_last_line(width, height, f"{label}-{width}x{height}.png")
+                self.shows_the_last_line(width, height, f"{ENGINE}-{label}-{width}x{height}.png")
 
     def shows_the_last_line(self, width, height, screenshot):
-        """The page fits its width, and the round's last line shows whole in
-        its window, and in the screenshot kept of it."""
-        driver = self.browser.driver
-        self.assertLessEqual(driver.execute_script("return document.documentElement.scrollWidth;"), width)
-        seen = driver.execute_script("""
+        """The page fits its width, and the round's last line comes whole
+        into its window, and into the screenshot kept of it."""
+        browser = self.browser
+        self.assertLessEqual(browser.script("return document.documentElement.scrollWidth;"), width)
+        last_line = """
             const lines = document.querySelectorAll('#transcript > .out');
             const last = lines[lines.length - 1];
             const box = last.getBoundingClientRect();
             const atItsMiddle = document.elementFromPoint(box.left + 1, (box.top + box.bottom) / 2);
-            return [last.textContent, box.top >= 0 && box.bottom <= innerHeight, atItsMiddle === last];""")
+            return [last.textContent, box.top >= 0 && box.bottom <= innerHeight, atItsMiddle === last];"""
+        # The page scrolls once a frame.
+        seen = harness.wait_until(lambda: (lambda seen: seen[1:] == [True, True] and seen)(browser.script(last_line)),
+                                  "the last line to come into view")
         self.assertRegex(seen[0], r"^Computer's Card: (spades|diamonds|clubs|hearts)$")
-        self.assertEqual(seen[1:], [True, True])
-        path = OUTPUT / screenshot
-        path.write_bytes(base64.b64decode(self.browser.cdp("Page.captureScreenshot", format="png")["data"]))
-        self.assertEqual(png_size(path), (width, height))
+        image = browser.screenshot()
+        (OUTPUT / screenshot).write_bytes(image)
+        self.assertEqual(png_size(image), (width, height))
+
+
+class Keys(WebTest):
+    """Keys pressed as players press them, and what the page does with each."""
+
+    def test_a_key_pressed_at_or_past_the_end_keeps_the_round(self):
+        # What is typed at the name prompt, in pieces with pauses between:
+        # whatever the program does not read is past the end, and gone.
+        lines = [f"line {i}" for i in range(19)]
+        rows = [
+            ("two Enters at once", ["Ann" + ENTER + ENTER], [""]),
+            ("a second Enter 300 ms after", ["Ann" + ENTER, 0.3, ENTER], [""]),
+            ("a second Enter a second after", ["Ann" + ENTER, 1.0, ENTER], [""]),
+            ("an Enter held down", ["Ann" + ENTER * 30], [""] * 29),
+            ("twenty lines at once", ["".join(line + ENTER for line in ["Ann", *lines])], lines),
+        ]
+        second = FROZEN[1]
+        for what, pieces, ahead in rows:
+            with self.subTest(what):
+                self.open()
+                self.wait_for(at_key_prompt(second))
+                self.browser.type(ENTER)
+                self.wait_for(at_name_prompt(second))
+                for piece in pieces:
+                    if isinstance(piece, float):
+                        time.sleep(piece)
+                    else:
+                        self.browser.type(piece)
+                time.sleep(0.5)  # for a reload to come, if one did
+                self.assert_ended(transcript(second, "Ann"), ["", "Ann"], ahead)
+
+    def test_playing_again_is_a_tab_and_an_enter_away(self):
+        second = FROZEN[1]
+        self.open()
+        self.wait_for(at_key_prompt(second))
+        self.browser.type("Alice", ENTER)
+        # The rest of a word typed at the key prompt is the name.
+        self.assert_ended(transcript(second, "lice"), ["Alice"])
+        self.browser.type(TAB)
+        self.assertEqual(self.browser.script("return document.activeElement.textContent;"), "Play again")
+        self.browser.type(ENTER)
+        harness.wait_until(lambda: not self.browser.script("return window.openedByTheTest === true;"),
+                           "the page to load again")
+        self.wait_for(at_key_prompt(second))
+        self.assertEqual(self.view()[0][-1], ["out", model.KEY_PROMPT])
+
+
+class Send(WebTest):
+    """Send, pressed with a finger or a mouse, leaves the focus in the line
+    being typed: on a phone, its keyboard stays up."""
+
+    def test_send_sends_the_line_and_keeps_the_focus(self):
+        second = FROZEN[1]
+        for how in ["tap", "click"]:
+            with self.subTest(how):
+                if how == "tap":
+                    self.needs("taps", "emulates no touch screen")
+                self.browser.size(*(PHONE if how == "tap" else DESKTOP))
+                press = getattr(self.browser, how)
+                self.open()
+                self.wait_for(at_key_prompt(second))
+                # Counted by the test, from the moment the prompt showed.
+                self.browser.script("""
+                    window.fieldBlurs = 0;
+                    document.getElementById('typed').addEventListener('blur', () => { window.fieldBlurs++; });""")
+                self.browser.type("x")
+                press("send")
+                self.wait_for(at_name_prompt(second))
+                self.assertEqual(self.browser.script("return window.fieldBlurs;"), 0)
+                self.browser.type("Ann")
+                press("send")
+                self.assert_ended(transcript(second, "Ann"), ["x", "Ann"])
 
 
 class TypedAhead(WebTest):
     """A line sent before the program reads it is read ahead, as the console
     reads a terminal's."""
 
-    def test_a_word_at_the_key_prompt_gives_its_rest_to_the_name_prompt(self):
-        second = FROZEN[1]
-        browser = self.browser
-        with browser.before_each_page(frozen_clock(second)):
-            self.open()
-            browser.wait_for(at_key_prompt(second))
-            browser.type("Alice", Keys.ENTER)
-            self.assert_ended(transcript(second, "lice"), ["Alice"])
-            # Play again, from the keyboard: the page starts anew.
-            browser.type(Keys.ENTER)
-            browser.wait_for(at_key_prompt(second))
-            self.assertEqual(browser.lines()[-1], ("out", model.KEY_PROMPT))
-
     def test_two_lines_sent_before_the_first_prompt(self):
+        self.needs("preloads", "runs no script before a page's own")
         second = FROZEN[1]
         browser = self.browser
-        with browser.before_each_page(frozen_clock(second) + HOLD_THE_PROGRAM):
+        with browser.before_each_page(HOLD_THE_PROGRAM):
             self.open()
-            harness.wait_until(lambda: browser.driver.execute_script("return typeof startTheProgram;") == "function",
+            harness.wait_until(lambda: browser.script("return typeof startTheProgram;") == "function",
                                "the page to load")
-            browser.type("x", Keys.ENTER)
-            browser.type("Bob Lee", Keys.ENTER)
-            self.assertEqual(browser.written(), b"")
-            self.assertEqual(browser.lines(), [("typed", "x"), ("typed", "Bob Lee")])
-            browser.driver.execute_script("startTheProgram();")
+            browser.type("x", ENTER)
+            browser.type("Bob Lee", ENTER)
+            self.assertEqual(self.view()[0], [["typed", "x"], ["typed", "Bob Lee"]])
+            browser.script("startTheProgram();")
             self.assert_ended(transcript(second, "Bob"), ["x", "Bob Lee"])
 
 
@@ -332,11 +335,10 @@ class Served(WebTest):
         threading.Thread(target=server.serve_forever, daemon=True).start()
         try:
             address = f"http://127.0.0.1:{server.server_address[1]}/{PAGE.name}"
-            with self.browser.before_each_page(frozen_clock(FROZEN[1])):
-                self.browser.driver.get(address)
-                self.browser.wait_for(at_key_prompt(FROZEN[1]))
+            self.browser.open(address)
+            self.wait_for(at_key_prompt(FROZEN[1]))
             self.assertEqual(asked, [f"/{PAGE.name}"])
-            self.assertEqual(self.browser.requests(), [address])
+            self.assertIn(self.browser.requests(), ([address], None))
         finally:
             server.shutdown()
             server.server_close()

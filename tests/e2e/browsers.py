@@ -36,7 +36,7 @@ _GUARD = """
 import pathlib, shutil, sys, time
 sys.stdin.buffer.read()
 folder = pathlib.Path(sys.argv[1])
-for _ in range(100):
+for _ in range(300):
     shutil.rmtree(folder, ignore_errors=True)
     if not folder.exists():
         break

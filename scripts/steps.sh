@@ -48,8 +48,8 @@ step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game 
     "\`ctest --test-dir build/check/windows\` runs its tests under Wine again"
 # The web step's CJK font is for its screenshots alone, which show a name in
 # three scripts.
-step web "\`war.html\`, the game as one web page, built by Debian's emscripten and played in Debian's headless Chromium through chromedriver: each round to the byte against the model, with musl's generator, lines typed ahead, nothing asked of the network, nothing in the console, no input after the end, and screenshots at a phone's width and a desktop's" \
-    "cmake ninja-build emscripten chromium chromium-driver python3-selenium fonts-wqy-microhei" \
+step web "\`war.html\`, the game as one web page, built by Debian's emscripten and played in three engines, each a test of its own with the same cases: headless Chromium through chromedriver, headless Firefox ESR through its WebDriver BiDi, WebKitGTK through WebKitWebDriver on an Xvfb display; each round to the byte against the model, with musl's generator, lines typed ahead, keys pressed at and past the end, Send by a tap and a click with the focus kept in the line, nothing asked of the network, nothing in the console, no input after the end, and screenshots at a phone's width and a desktop's; then Chromium's again from a work tree at a deep path" \
+    "cmake ninja-build emscripten chromium chromium-driver python3-selenium fonts-wqy-microhei firefox-esr python3-websockets webkit2gtk-driver xvfb libfaketime" \
     "\`ctest --test-dir build/check/web\` plays the page again; its screenshots are in \`build/check/web/tests/web/\`"
 # The architectures that the cross step builds for, and what it needs of
 # each: Debian's cross compilers, and through multiarch the C and C++

@@ -3,12 +3,14 @@ driver, behind one set of calls:
 
 - open(url), script(source, *args) (a function body whose value comes back),
   type(*keys) into what has the focus, click(id), size(width, height),
+  which gives the page's size (a window may not shrink as far), and
   screenshot() as PNG bytes;
 - before_each_page(script), where the engine can run a script before a
   page's own (preload), and a clock that the tests freeze at a second;
 - requests() and console(): what the page asked for and logged since the
   last call, where the engine tells them;
-- tap(id), where the engine emulates a phone's touch screen.
+- tap(id), where the engine emulates a phone's touch screen;
+- the keys that activate a focused button, where its driver's keys do.
 
 Each browser is started by the tests, dies with them, however they end,
 and keeps its profile and scratch files in a short folder of /tmp of its
@@ -53,8 +55,10 @@ class Scratch:
     def __init__(self, engine):
         self.path = pathlib.Path(tempfile.mkdtemp(prefix=f"war-{engine}-", dir="/tmp"))
         read, self._write = os.pipe()
-        subprocess.Popen([sys.executable, "-c", _GUARD, str(self.path)], stdin=read, start_new_session=True,
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.set_inheritable(self._write, False)
+        # Spawned, not a Popen: it is meant to outlive the tests' process.
+        os.posix_spawn(sys.executable, [sys.executable, "-c", _GUARD, str(self.path)], os.environ,
+                       file_actions=[(os.POSIX_SPAWN_DUP2, read, 0)], setsid=True)
         os.close(read)
 
     def env(self):
@@ -89,6 +93,7 @@ class Chromium:
     name = "chromium"
     preloads = True
     taps = True
+    presses_buttons = True
 
     def __init__(self):
         # Imported here: only this engine's test needs selenium.
@@ -160,6 +165,7 @@ class Chromium:
         self._cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
                   mobile=width < 600)
         self._cdp("Emulation.setTouchEmulationEnabled", enabled=width < 600, maxTouchPoints=1)
+        return width, height
 
     def tap(self, element_id):
         """A finger's tap at the middle of the element, as a phone gives it."""
@@ -183,5 +189,340 @@ class Chromium:
         return [entry["message"] for entry in self.driver.get_log("browser")]
 
 
-ENGINES = {"chromium": Chromium}
+def _value(remote):
+    """A value of the page, from WebDriver BiDi's serialization of it."""
+    kind, value = remote["type"], remote.get("value")
+    if kind in ("array", "set"):
+        return [_value(item) for item in value]
+    if kind == "object":
+        return {key if isinstance(key, str) else _value(key): _value(item) for key, item in value}
+    if kind == "number" and isinstance(value, str):
+        return float(value)  # NaN, -0 and the infinities
+    if kind in ("string", "number", "boolean"):
+        return value
+    if kind in ("null", "undefined"):
+        return None
+    return remote  # a node, a function: the reference itself
+
+
+class Firefox:
+    """Headless Firefox ESR, driven through its own WebDriver BiDi over a
+    WebSocket (Debian's python3-websockets): BiDi preloads scripts and
+    reports each request and each console message."""
+
+    name = "firefox"
+    preloads = True
+    taps = False
+    # Its key events reach a focused button, but Enter and Space press none.
+    presses_buttons = False
+
+    def __init__(self):
+        import asyncio
+        import re
+        import threading
+
+        import websockets
+
+        self.scratch = Scratch(self.name)
+        self.clock = None
+        self.events = []
+        self._pending = {}
+        self._next = 0
+        self._asyncio = asyncio
+        self._closed = websockets.ConnectionClosed
+        binary = harness.program("WAR_FIREFOX", "Firefox")
+        self.process = subprocess.Popen(
+            [binary, "--headless", "--no-remote", "--remote-debugging-port=0", "--profile",
+             str(self.scratch.path / "profile")],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+            env=self.scratch.env(), start_new_session=True, preexec_fn=harness.dies_with_the_tests())
+        (self.scratch.path / "profile").mkdir(exist_ok=True)
+        try:
+            address = None
+            for line in self.process.stderr:
+                found = re.search(r"WebDriver BiDi listening on (ws://\S+)", line)
+                if found:
+                    address = found.group(1)
+                    break
+            if address is None:
+                raise RuntimeError("Firefox ended before it listened for WebDriver BiDi")
+            # The rest of what Firefox says is read, and dropped, so that it never waits on a full pipe.
+            threading.Thread(target=self.process.stderr.read, daemon=True).start()
+            self.loop = asyncio.new_event_loop()
+            threading.Thread(target=self.loop.run_forever, daemon=True).start()
+            async def connect():
+                return await websockets.connect(address + "/session", max_size=None, ping_interval=None)
+
+            self.socket = self._run(connect())
+            self._run(self._start_reading())
+            self.command("session.new", capabilities={})
+            self.context = self.command("browsingContext.getTree")["contexts"][0]["context"]
+            self.command("session.subscribe", events=["network.beforeRequestSent", "log.entryAdded"])
+        except BaseException:
+            self.close()
+            raise
+
+    def _run(self, coroutine):
+        return self._asyncio.run_coroutine_threadsafe(coroutine, self.loop).result(harness.RUN_TIMEOUT * 4)
+
+    async def _start_reading(self):
+        async def read():
+            try:
+                async for message in self.socket:
+                    message = json.loads(message)
+                    if "id" in message:
+                        self._pending.pop(message["id"]).set_result(message)
+                    else:
+                        self.events.append(message)
+            except self._closed:
+                pass  # the browser has gone
+        self._asyncio.ensure_future(read())
+
+    async def _send(self, message):
+        answer = self.loop.create_future()
+        self._pending[message["id"]] = answer
+        await self.socket.send(json.dumps(message))
+        return await answer
+
+    def command(self, method, **params):
+        self._next += 1
+        answer = self._run(self._send({"id": self._next, "method": method, "params": params}))
+        if answer.get("type") == "error":
+            raise RuntimeError(f"{method}: {answer['error']}: {answer.get('message')}")
+        return answer["result"]
+
+    def close(self):
+        try:
+            if getattr(self, "socket", None) is not None:
+                try:
+                    self.command("browser.close")
+                except Exception:
+                    pass
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=harness.RUN_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            if getattr(self, "loop", None) is not None:
+                self.loop.call_soon_threadsafe(self.loop.stop)
+        finally:
+            self.scratch.close()
+
+    def _preload(self, script):
+        return self.command("script.addPreloadScript", functionDeclaration=f"() => {{ {script} }}")["script"]
+
+    def freeze_clock(self, second):
+        if self.clock is not None:
+            self.command("script.removePreloadScript", script=self.clock)
+        self.clock = self._preload(frozen_clock(second))
+
+    @contextlib.contextmanager
+    def before_each_page(self, script):
+        added = self._preload(script)
+        try:
+            yield
+        finally:
+            self.command("script.removePreloadScript", script=added)
+
+    def open(self, url):
+        self.command("browsingContext.navigate", context=self.context, url=url, wait="complete")
+
+    def _call(self, source, *args):
+        result = self.command("script.callFunction", functionDeclaration=f"function() {{ {source} }}",
+                              arguments=[{"type": "string", "value": arg} if isinstance(arg, str) else arg
+                                         for arg in args],
+                              target={"context": self.context}, awaitPromise=False)
+        if result["type"] == "exception":
+            raise RuntimeError(f"the script failed: {result['exceptionDetails']['text']}")
+        return result["result"]
+
+    def script(self, source, *args):
+        return _value(self._call(source, *args))
+
+    def type(self, *keys):
+        actions = [{"type": kind, "value": key} for key in "".join(keys) for kind in ("keyDown", "keyUp")]
+        self.command("input.performActions", context=self.context,
+                     actions=[{"type": "key", "id": "keyboard", "actions": actions}])
+
+    def click(self, element_id):
+        element = self._call("return document.getElementById(arguments[0]);", element_id)
+        self.command("input.performActions", context=self.context, actions=[{
+            "type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+            "actions": [{"type": "pointerMove", "x": 0, "y": 0,
+                         "origin": {"type": "element", "element": {"sharedId": element["sharedId"]}}},
+                        {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]}])
+
+    def size(self, width, height):
+        self.command("browsingContext.setViewport", context=self.context,
+                     viewport={"width": width, "height": height}, devicePixelRatio=1)
+        return width, height
+
+    def screenshot(self):
+        return base64.b64decode(self.command("browsingContext.captureScreenshot", context=self.context)["data"])
+
+    def _events(self, method):
+        taken = [event["params"] for event in self.events if event["method"] == method]
+        self.events[:] = [event for event in self.events if event["method"] != method]
+        return taken
+
+    def requests(self):
+        # Firefox reports the page's data: icon too, which carries itself.
+        return [params["request"]["url"] for params in self._events("network.beforeRequestSent")
+                if not params["request"]["url"].startswith("data:")]
+
+    def console(self):
+        return [f"{params.get('level')}: {params.get('text')}" for params in self._events("log.entryAdded")]
+
+
+def _parent_death(sig):
+    """A preexec_fn: `sig` when the process that started it dies."""
+    import ctypes
+
+    return lambda: ctypes.CDLL(None).prctl(1, sig)  # PR_SET_PDEATHSIG
+
+
+class WebKit:
+    """WebKitGTK's MiniBrowser under WebKitWebDriver, spoken to in classic
+    WebDriver's HTTP (Selenium 4.8's legacy capabilities are refused), on a
+    display of its own, an Xvfb. Classic WebDriver runs no script before a
+    page's own: libfaketime, preloaded in the driver and so in the browser,
+    freezes the clock, reading the frozen date from a file that the tests
+    rewrite."""
+
+    name = "webkit"
+    preloads = False
+    taps = False
+    presses_buttons = True
+    _ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+
+    def __init__(self):
+        import signal
+        import socket
+        import time
+
+        self.scratch = Scratch(self.name)
+        self.processes = []
+        self.session = None
+        self.clock_file = self.scratch.path / "faketime"
+        self.freeze_clock(harness.FROZEN_SECOND)
+        try:
+            # Xvfb, on a display number it finds free, told to end (and
+            # remove its socket and lock) when the tests end.
+            read, write = os.pipe()
+            xvfb = subprocess.Popen([harness.program("WAR_XVFB", "Xvfb"), "-displayfd", str(write), "-nolisten", "tcp",
+                                     "-screen", "0", "1600x1200x24"], pass_fds=[write], stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True,
+                                    preexec_fn=_parent_death(signal.SIGTERM))
+            self.processes.append(xvfb)
+            os.close(write)
+            with os.fdopen(read) as display:
+                number = display.readline().strip()
+            if not number:
+                raise RuntimeError("Xvfb gave no display")
+            with socket.socket() as free:
+                free.bind(("127.0.0.1", 0))
+                self.port = free.getsockname()[1]
+            env = dict(self.scratch.env(), DISPLAY=f":{number}",
+                       LD_PRELOAD=harness.program("WAR_LIBFAKETIME", "libfaketime"),
+                       FAKETIME_TIMESTAMP_FILE=str(self.clock_file), FAKETIME_NO_CACHE="1",
+                       FAKETIME_DONT_FAKE_MONOTONIC="1")
+            self.processes.append(subprocess.Popen(
+                [harness.program("WAR_WEBKITWEBDRIVER", "WebKitWebDriver"), f"--port={self.port}"],
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
+                start_new_session=True, preexec_fn=harness.dies_with_the_tests()))
+            harness.wait_until(self._listening, "WebKitWebDriver to listen")
+            self.session = self._request("POST", "/session", {"capabilities": {"alwaysMatch": {
+                "webkitgtk:browserOptions": {
+                    "binary": harness.program("WAR_MINIBROWSER", "WebKit's MiniBrowser"), "args": ["--automation"]}}}},
+                in_session=False)["sessionId"]
+        except BaseException:
+            self.close()
+            raise
+        self._time = time
+
+    def _listening(self):
+        try:
+            self._request("GET", "/status", in_session=False)
+            return True
+        except OSError:
+            return False
+
+    def _request(self, method, path, body=None, in_session=True):
+        import urllib.error
+        import urllib.request
+
+        address = f"http://127.0.0.1:{self.port}" + (f"/session/{self.session}" if in_session else "") + path
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(address, data=data, method=method,
+                                         headers={"Content-Type": "application/json; charset=utf-8"})
+        try:
+            with urllib.request.urlopen(request, timeout=harness.RUN_TIMEOUT * 4) as answer:
+                return json.loads(answer.read())["value"]
+        except urllib.error.HTTPError as error:
+            raise RuntimeError(f"{method} {path}: {error.read().decode()}") from None
+
+    def close(self):
+        try:
+            if self.session is not None:
+                try:
+                    self._request("DELETE", "")
+                except (OSError, RuntimeError):
+                    pass
+            for process in reversed(self.processes):
+                process.terminate()
+                try:
+                    process.wait(timeout=harness.RUN_TIMEOUT)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        finally:
+            self.scratch.close()
+
+    def freeze_clock(self, second):
+        import datetime
+
+        date = datetime.datetime.fromtimestamp(second, datetime.timezone.utc)
+        # An absolute date, without "@": the clock stands still there.
+        self.clock_file.write_text(date.strftime("%Y-%m-%d %H:%M:%S"))
+
+    def open(self, url):
+        self._request("POST", "/url", {"url": url})
+
+    def script(self, source, *args):
+        return self._request("POST", "/execute/sync", {"script": source, "args": list(args)})
+
+    def type(self, *keys):
+        actions = [{"type": kind, "value": key} for key in "".join(keys) for kind in ("keyDown", "keyUp")]
+        self._request("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
+        self._request("DELETE", "/actions")
+
+    def click(self, element_id):
+        element = self._request("POST", "/element", {"using": "css selector", "value": f"#{element_id}"})
+        self._request("POST", f"/element/{element[self._ELEMENT]}/click", {})
+
+    def size(self, width, height):
+        """Sizes the window so that the page gets `width` by `height`, as
+        near as the window may be; returns what the page got."""
+        for _ in range(3):
+            inner = self.script("return [innerWidth, innerHeight];")
+            rect = self._request("GET", "/window/rect")
+            self._request("POST", "/window/rect", {"width": rect["width"] + width - inner[0],
+                                                   "height": rect["height"] + height - inner[1]})
+            got = self.script("return [innerWidth, innerHeight];")
+            if got == [width, height]:
+                break
+        return tuple(got)
+
+    def screenshot(self):
+        return base64.b64decode(self._request("GET", "/screenshot"))
+
+    def requests(self):
+        return None  # classic WebDriver tells no requests
+
+    def console(self):
+        return None  # nor what the page logs
+
+
+ENGINES = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}
 

@@ -191,7 +191,7 @@ class Rounds(WebTest):
         for (date, second), name, (width, height), label in rounds:
             with self.subTest(date=date, name=name[:20], size=(width, height)):
                 browser = self.browser
-                browser.size(width, height)
+                width, height = browser.size(width, height)
                 browser.freeze_clock(second)
                 started = self.open()
                 shown = self.wait_for(at_key_prompt(second))
@@ -254,20 +254,23 @@ class Keys(WebTest):
                 time.sleep(0.5)  # for a reload to come, if one did
                 self.assert_ended(transcript(second, "Ann"), ["", "Ann"], ahead)
 
-    def test_playing_again_is_a_tab_and_an_enter_away(self):
+    def test_playing_again_is_a_tab_and_a_key_away(self):
+        self.needs("presses_buttons", "presses keys that activate no button")
         second = FROZEN[1]
-        self.open()
-        self.wait_for(at_key_prompt(second))
-        self.browser.type("Alice", ENTER)
-        # The rest of a word typed at the key prompt is the name.
-        self.assert_ended(transcript(second, "lice"), ["Alice"])
-        self.browser.type(TAB)
-        self.assertEqual(self.browser.script("return document.activeElement.textContent;"), "Play again")
-        self.browser.type(ENTER)
-        harness.wait_until(lambda: not self.browser.script("return window.openedByTheTest === true;"),
-                           "the page to load again")
-        self.wait_for(at_key_prompt(second))
-        self.assertEqual(self.view()[0][-1], ["out", model.KEY_PROMPT])
+        for key in [ENTER, " "]:
+            with self.subTest(key=key):
+                self.open()
+                self.wait_for(at_key_prompt(second))
+                self.browser.type("Alice", ENTER)
+                # The rest of a word typed at the key prompt is the name.
+                self.assert_ended(transcript(second, "lice"), ["Alice"])
+                self.browser.type(TAB)
+                self.assertEqual(self.browser.script("return document.activeElement.textContent;"), "Play again")
+                self.browser.type(key)
+                harness.wait_until(lambda: not self.browser.script("return window.openedByTheTest === true;"),
+                                   "the page to load again")
+                self.wait_for(at_key_prompt(second))
+                self.assertEqual(self.view()[0][-1], ["out", model.KEY_PROMPT])
 
 
 class Send(WebTest):

@@ -4,14 +4,20 @@
 # - The console's calls reach the page through src/console/consoleWeb.js.
 # - Asyncify suspends the program while a read waits for a line, and the
 #   page goes on meanwhile; the page starts main itself, and sees it return.
+#   Only the functions that can be on the stack while a read waits are
+#   instrumented: src/console/consoleWebWaits.txt names them (by the
+#   WebAssembly's names, after inlining), from main through the standard
+#   library's input to the console's read. A function missing there breaks
+#   every read through it, and the web tests fail.
 # - The page has no files to read: no file system.
 # - The runtime is linked as war.js beside war.wasm, and the page gives it
 #   the WebAssembly's bytes as Module.wasmBinary, one of its documented options.
 set(war_page ${PROJECT_SOURCE_DIR}/src/console/consoleWeb.html)
 set(war_page_calls ${PROJECT_SOURCE_DIR}/src/console/consoleWeb.js)
+set(war_page_waits ${PROJECT_SOURCE_DIR}/src/console/consoleWebWaits.txt)
 set(war_page_maker ${PROJECT_SOURCE_DIR}/cmake/web_page.py)
-set_target_properties(war PROPERTIES SUFFIX .js LINK_DEPENDS "${war_page_calls}")
-target_link_options(war PRIVATE -sASYNCIFY -sASYNCIFY_IMPORTS=warReadLine -sEXPORTED_RUNTIME_METHODS=ccall
+set_target_properties(war PROPERTIES SUFFIX .js LINK_DEPENDS "${war_page_calls};${war_page_waits}")
+target_link_options(war PRIVATE -sASYNCIFY "-sASYNCIFY_ONLY=@${war_page_waits}" -sASYNCIFY_IMPORTS=warReadLine -sEXPORTED_RUNTIME_METHODS=ccall
                     -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 "SHELL:--js-library ${war_page_calls}")
 find_program(WAR_BUILD_PYTHON3 python3 NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(WAR_PAGE ${PROJECT_BINARY_DIR}/war.html)

@@ -16,14 +16,26 @@ set(war_page ${PROJECT_SOURCE_DIR}/src/console/consoleWeb.html)
 set(war_page_calls ${PROJECT_SOURCE_DIR}/src/console/consoleWeb.js)
 set(war_page_waits ${PROJECT_SOURCE_DIR}/src/console/consoleWebWaits.txt)
 set(war_page_maker ${PROJECT_SOURCE_DIR}/cmake/web_page.py)
-set_target_properties(war PROPERTIES SUFFIX .js LINK_DEPENDS "${war_page_calls};${war_page_waits}")
-target_link_options(war PRIVATE -sASYNCIFY "-sASYNCIFY_ONLY=@${war_page_waits}" -sASYNCIFY_IMPORTS=warReadLine -sEXPORTED_RUNTIME_METHODS=ccall
-                    -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 "SHELL:--js-library ${war_page_calls}")
 find_program(WAR_BUILD_PYTHON3 python3 NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+
+# war_web_page(TARGET PAGE): links TARGET as a page's runtime and WebAssembly,
+# and puts them into PAGE.
+function(war_web_page target page)
+  set_target_properties(${target} PROPERTIES SUFFIX .js LINK_DEPENDS "${war_page_calls};${war_page_waits}")
+  target_link_options(${target} PRIVATE -sASYNCIFY "-sASYNCIFY_ONLY=@${war_page_waits}" -sASYNCIFY_IMPORTS=warReadLine
+                      -sEXPORTED_RUNTIME_METHODS=ccall -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1
+                      "SHELL:--js-library ${war_page_calls}")
+  add_custom_command(OUTPUT ${page}
+                     COMMAND ${WAR_BUILD_PYTHON3} ${war_page_maker} ${war_page} $<TARGET_FILE:${target}>
+                             $<TARGET_FILE_DIR:${target}>/${target}.wasm ${page}
+                     DEPENDS ${target} ${war_page} ${war_page_maker}
+                     COMMENT "Putting the page together: ${page}")
+endfunction()
+
 set(WAR_PAGE ${PROJECT_BINARY_DIR}/war.html)
-add_custom_command(OUTPUT ${WAR_PAGE}
-                   COMMAND ${WAR_BUILD_PYTHON3} ${war_page_maker} ${war_page} $<TARGET_FILE:war>
-                           $<TARGET_FILE_DIR:war>/war.wasm ${WAR_PAGE}
-                   DEPENDS war ${war_page} ${war_page_maker}
-                   COMMENT "Putting the page together: war.html")
+war_web_page(war ${WAR_PAGE})
 add_custom_target(page ALL DEPENDS ${WAR_PAGE})
+# The yardstick of bench/page_size.py, built with the same flags.
+add_executable(echo_line EXCLUDE_FROM_ALL bench/echoLine.cpp)
+war_web_page(echo_line ${PROJECT_BINARY_DIR}/echo-line.html)
+add_custom_target(echo_page DEPENDS ${PROJECT_BINARY_DIR}/echo-line.html)

@@ -21,6 +21,7 @@ find_program(WAR_BUILD_PYTHON3 python3 NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 # war_web_page(TARGET PAGE): links TARGET as a page's runtime and WebAssembly,
 # and puts them into PAGE.
 function(war_web_page target page)
+  get_filename_component(name ${page} NAME)
   set_target_properties(${target} PROPERTIES SUFFIX .js LINK_DEPENDS "${war_page_calls};${war_page_waits}")
   target_link_options(${target} PRIVATE -sASYNCIFY "-sASYNCIFY_ONLY=@${war_page_waits}" -sASYNCIFY_IMPORTS=warReadLine
                       -sEXPORTED_RUNTIME_METHODS=ccall -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1
@@ -29,7 +30,7 @@ function(war_web_page target page)
                      COMMAND ${WAR_BUILD_PYTHON3} ${war_page_maker} ${war_page} $<TARGET_FILE:${target}>
                              $<TARGET_FILE_DIR:${target}>/${target}.wasm ${page}
                      DEPENDS ${target} ${war_page} ${war_page_maker}
-                     COMMENT "Putting the page together: ${page}")
+                     COMMENT "Putting the page together: ${name}")
 endfunction()
 
 set(WAR_PAGE ${PROJECT_BINARY_DIR}/war.html)

@@ -13,9 +13,11 @@ import sys
 def main():
     page, runtime, wasm, output = (pathlib.Path(arg) for arg in sys.argv[1:])
     script = runtime.read_text(encoding="utf-8")
-    # Inline, the runtime would end at the first "</script" that it held.
-    if "</script" in script.lower():
-        sys.exit(f"{runtime} holds </script, which would end the page's script")
+    # Inline, the runtime would end at the first "</script" that it held,
+    # and "<!--" would change how the page's parser reads on.
+    for bad in ("</script", "<!--"):
+        if bad in script.lower():
+            sys.exit(f"{runtime} holds {bad}, which an inline script may not")
     text = page.read_text(encoding="utf-8")
     for marker in ("{{{ SCRIPT }}}", "{{{ WASM }}}"):
         if text.count(marker) != 1:

@@ -332,7 +332,7 @@ class Firefox:
         result = self.command("script.callFunction", functionDeclaration=f"function() {{ {source} }}",
                               arguments=[{"type": "string", "value": arg} if isinstance(arg, str) else arg
                                          for arg in args],
-                              target={"context": self.context}, awaitPromise=False)
+                              target={"context": self.context}, awaitPromise=True)
         if result["type"] == "exception":
             raise RuntimeError(f"the script failed: {result['exceptionDetails']['text']}")
         return result["result"]

@@ -13,7 +13,6 @@ with WAR_CHROMIUM and WAR_CHROMEDRIVER naming Chromium and its driver."""
 import functools
 import http.server
 import json
-import os
 import pathlib
 import subprocess
 import sys
@@ -81,9 +80,8 @@ def axe(modules, address):
                     harness.wait_until(lambda: browser.script("return !document.getElementById('over').hidden;"),
                                        "the end")
                 browser.script(source)
-                results = browser.script(
-                    "return axe.run(document, {runOnly: {type: 'tag', values: arguments[0]}, resultTypes: ['violations']});",
-                    AXE_TAGS)
+                results = browser.script("return axe.run(document, {runOnly: {type: 'tag', values: arguments[0]},"
+                                         " resultTypes: ['violations']});", AXE_TAGS)
                 found += [(f"{state}, {scheme}", violation["id"],
                            f"{' '.join(node['target'])}: {node['failureSummary'].splitlines()[-1].strip()}")
                           for violation in results["violations"] for node in violation["nodes"]]

@@ -8,7 +8,7 @@ driver, behind one set of calls:
 - before_each_page(script), where the engine can run a script before a
   page's own (preload), and a clock that the tests freeze at a second;
 - requests() and console(): what the page asked for and logged since the
-  last call, where the engine tells them;
+  last call, where the engine tells them (None where it does not);
 - tap(id), where the engine emulates a phone's touch screen;
 - the keys that activate a focused button, where its driver's keys do.
 

@@ -11,7 +11,6 @@ the tests."""
 
 import functools
 import http.server
-import os
 import pathlib
 import struct
 import threading

@@ -388,7 +388,7 @@ class WebKit:
     display of its own, an Xvfb. Classic WebDriver runs no script before a
     page's own: libfaketime, preloaded in the driver and so in the browser,
     freezes the clock, reading the frozen date from a file that the tests
-    rewrite."""
+    rewrite, at most once a second."""
 
     name = "webkit"
     preloads = False
@@ -425,7 +425,7 @@ class WebKit:
                 self.port = free.getsockname()[1]
             env = dict(self.scratch.env(), DISPLAY=f":{number}",
                        LD_PRELOAD=harness.program("WAR_LIBFAKETIME", "libfaketime"),
-                       FAKETIME_TIMESTAMP_FILE=str(self.clock_file), FAKETIME_NO_CACHE="1",
+                       FAKETIME_TIMESTAMP_FILE=str(self.clock_file), FAKETIME_CACHE_DURATION="1",
                        FAKETIME_DONT_FAKE_MONOTONIC="1")
             self.processes.append(subprocess.Popen(
                 [harness.program("WAR_WEBKITWEBDRIVER", "WebKitWebDriver"), f"--port={self.port}"],
@@ -481,10 +481,18 @@ class WebKit:
 
     def freeze_clock(self, second):
         import datetime
+        import time
 
         date = datetime.datetime.fromtimestamp(second, datetime.timezone.utc)
         # An absolute date, without "@": the clock stands still there.
-        self.clock_file.write_text(date.strftime("%Y-%m-%d %H:%M:%S"))
+        text = date.strftime("%Y-%m-%d %H:%M:%S")
+        if self.clock_file.exists() and self.clock_file.read_text() == text:
+            return
+        self.clock_file.write_text(text)
+        # libfaketime reads the file again once its cache is more than a
+        # second old, counted in whole seconds (reading it at every call of
+        # the clock would slow the browser down).
+        time.sleep(2.1)
 
     def open(self, url):
         self._request("POST", "/url", {"url": url})
@@ -493,8 +501,12 @@ class WebKit:
         return self._request("POST", "/execute/sync", {"script": source, "args": list(args)})
 
     def type(self, *keys):
-        actions = [{"type": kind, "value": key} for key in "".join(keys) for kind in ("keyDown", "keyUp")]
-        self._request("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
+        # A few hundred keys a request: WebKit takes a millisecond or more
+        # for each, and many more on a machine of two cores.
+        text = "".join(keys)
+        for start in range(0, len(text), 256):
+            actions = [{"type": kind, "value": key} for key in text[start:start + 256] for kind in ("keyDown", "keyUp")]
+            self._request("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
         self._request("DELETE", "/actions")
 
     def click(self, element_id):

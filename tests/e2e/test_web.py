@@ -95,8 +95,9 @@ def png_size(data):
 
 @functools.lru_cache(maxsize=None)
 def browser():
-    for old in OUTPUT.glob("*.png"):
-        old.unlink()  # only this run's screenshots stay
+    # Only this run's screenshots stay; each engine's test runs beside the others.
+    for old in OUTPUT.glob(f"{ENGINE}-*.png"):
+        old.unlink(missing_ok=True)
     OUTPUT.mkdir(parents=True, exist_ok=True)
     opened = browsers.ENGINES[ENGINE]()
     unittest.addModuleCleanup(opened.close)

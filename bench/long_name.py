@@ -9,9 +9,9 @@ short one's: a page whose cost grows with its bytes gives about 10.
 
 usage: bench/long_name.py PAGE [PAGE...] [--engines chromium,firefox,webkit] [--runs N] [--size WxH]
 
-A page of another commit: git worktree add /tmp/before REF && cmake
---preset web -S /tmp/before -DBUILD_TESTING=OFF && cmake --build
-/tmp/before/build/check/web, then /tmp/before/build/check/web/war.html.
+A page of another commit: git worktree add /tmp/before REF, then in
+/tmp/before cmake --preset web -DBUILD_TESTING=OFF && cmake --build
+build/check/web makes build/check/web/war.html there.
 Runs with Debian's python3, which imports the drivers' modules."""
 
 import argparse

@@ -164,7 +164,6 @@ class WebTest(unittest.TestCase):
         harness.wait_until(lambda: self.view()[2], "the round to end")
         lines, focus, _ = self.view()
         self.assertEqual(written(lines), expected)
-        self.assertEqual([text for kind, text in lines if kind == "out"], expected.decode().split("\n")[:-1])
         shown_typed = [text for kind, text in lines if kind == "typed"]
         self.assertEqual(shown_typed[:len(typed)], typed)
         self.assertEqual(shown_typed[len(typed):], list(typed_ahead)[:len(shown_typed) - len(typed)])

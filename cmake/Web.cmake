@@ -9,7 +9,8 @@
 #   WebAssembly's names, after inlining), from main through the standard
 #   library's input to the console's read. A function missing there breaks
 #   every read through it, and the web tests fail.
-# - The page has no files to read: no file system.
+# - The page has no files to read: no file system. The program allocates
+#   little, on one thread: emscripten's small allocator serves it.
 # - The runtime is linked as war.js beside war.wasm, and the page gives it
 #   the WebAssembly's bytes as Module.wasmBinary, one of its documented options.
 set(war_page ${PROJECT_SOURCE_DIR}/src/console/consoleWeb.html)
@@ -25,7 +26,7 @@ function(war_web_page target page)
   set_target_properties(${target} PROPERTIES SUFFIX .js LINK_DEPENDS "${war_page_calls};${war_page_waits}")
   target_link_options(${target} PRIVATE -sASYNCIFY "-sASYNCIFY_ONLY=@${war_page_waits}" -sASYNCIFY_IMPORTS=warReadLine
                       -sEXPORTED_RUNTIME_METHODS=ccall -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1
-                      "SHELL:--js-library ${war_page_calls}")
+                      -sMALLOC=emmalloc "SHELL:--js-library ${war_page_calls}")
   add_custom_command(OUTPUT ${page}
                      COMMAND ${WAR_BUILD_PYTHON3} ${war_page_maker} ${war_page} $<TARGET_FILE:${target}>
                              $<TARGET_FILE_DIR:${target}>/${target}.wasm ${page}

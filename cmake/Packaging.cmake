@@ -62,12 +62,7 @@ set(WAR_INSTALL_GAMESDIR "games" CACHE STRING "Where war is installed, relative 
 
 install(TARGETS war RUNTIME DESTINATION ${WAR_INSTALL_GAMESDIR})
 
-# The manual carries the project's version and is installed compressed.
-find_program(GZIP gzip REQUIRED)
+# The manual carries the project's version, written at configure. It is
+# installed uncompressed: packaging compresses it, as Debian's dh_compress does.
 war_manual(posix)
-add_custom_command(OUTPUT war.6.gz
-                   COMMAND ${GZIP} -9nc war.6 > war.6.gz
-                   DEPENDS ${PROJECT_BINARY_DIR}/war.6
-                   COMMENT "Compressing the manual")
-add_custom_target(manual ALL DEPENDS war.6.gz)
-install(FILES ${PROJECT_BINARY_DIR}/war.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_BINARY_DIR}/war.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -4,9 +4,9 @@
 # and CONTRIBUTING.md's table is made from it (scripts/check --table).
 
 # The packages of every native build of the tests: the compilers' shared part,
-# the test tools of CMakePresets.json's gcc and clang configurations, gzip
-# for the manual, and mandoc and groff to read it. The benchmarks' build has its own.
-native="cmake ninja-build g++ libgtest-dev python3 valgrind strace gzip mandoc groff-base bsdutils"
+# the test tools of CMakePresets.json's gcc and clang configurations, and
+# mandoc and groff to read the manual. The benchmarks' build has its own.
+native="cmake ninja-build g++ libgtest-dev python3 valgrind strace mandoc groff-base bsdutils"
 
 steps=()            # the steps' names, in order
 declare -A checks   # what each checks
@@ -26,7 +26,7 @@ step gcc "every test, built with g++, warnings as errors: unit (on a pseudo-term
 step clang "the same tests, built with clang++, warnings as errors" \
     "$native clang" "\`ctest --preset clang\` runs its tests again"
 step sanitize "the tests again under AddressSanitizer and UndefinedBehaviorSanitizer" \
-    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip mandoc groff-base bsdutils" \
+    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace mandoc groff-base bsdutils" \
     "\`ctest --preset sanitize\` runs its tests again"
 step analysis "clang-tidy on every tracked C++ file, its Windows parts with MinGW-w64's headers too; cppcheck; shellcheck on every shell script" \
     "$native git clang-tidy cppcheck shellcheck g++-mingw-w64-x86-64-posix googletest" \
@@ -34,10 +34,10 @@ step analysis "clang-tidy on every tracked C++ file, its Windows parts with MinG
 step format "clang-format on every tracked C++ file, without changing one; this table in CONTRIBUTING.md" \
     "git clang-format" "\`clang-format -i FILE\` mends a file, and \`scripts/check --table\` prints the table"
 step fuzz "a minute of fuzzing on every core the step may use, half of it a whole game and half the console alone against its model (\`WAR_FUZZ_SECONDS\` sets how long), with AddressSanitizer; then each final corpus replayed under both sanitizers" \
-    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip mandoc groff-base bsdutils" \
+    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace mandoc groff-base bsdutils" \
     "the input that failed is in \`build/check/fuzz/TARGET/findings/\`, or the replay names it; once mended, add it to \`fuzz/TARGET/regressions/\`"
 step bench "the benchmarks, built for speed: dealing and shuffling with Google Benchmark, and a whole run against a program that only prints its transcript" \
-    "cmake ninja-build g++ libbenchmark-dev python3 valgrind faketime time gzip" \
+    "cmake ninja-build g++ libbenchmark-dev python3 valgrind faketime time" \
     "\`build/check/bench/bench/deck_bench\` and \`bench/whole_run.py build/check/bench/war\` run them again"
 step install "an install into a temporary prefix; the installed game plays and \`man\` shows its page" \
     "$native man-db" "see the install rules in \`cmake/Packaging.cmake\`"

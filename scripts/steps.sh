@@ -41,8 +41,8 @@ step bench "the benchmarks, built for speed: dealing and shuffling with Google B
     "\`build/check/bench/bench/deck_bench\` and \`bench/whole_run.py build/check/bench/war\` run them again"
 step install "an install into a temporary prefix; the installed game plays and \`man\` shows its page" \
     "$native man-db" "see the install rules in \`cmake/Packaging.cmake\`"
-step package "the Debian package, built, tested and packaged by \`dpkg-buildpackage\` with debhelper: lintian at every level, hardening-check on the packaged game, the packaged game itself" \
-    "$native dpkg-dev debhelper devscripts binutils file lintian man-db" "see \`debian/\`, and the install rules in \`cmake/Packaging.cmake\`"
+step package "the Debian package, source and binaries, built, tested and packaged by \`dpkg-buildpackage\` with debhelper: lintian at every level on its \`.changes\`, the tree left clean, hardening-check on the packaged game, the packaged game itself, and its autopkgtest in a throwaway root (mmdebstrap's, entered through unshare)" \
+    "$native dpkg-dev debhelper devscripts binutils file lintian man-db autopkgtest mmdebstrap uidmap" "see \`debian/\`, and the install rules in \`cmake/Packaging.cmake\`"
 step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game played under Wine, on pipes and on a console, its version resource and hardening read by pefile, and its texts for Windows; the files of its zip, whose \`war.exe\` plays again" \
     "cmake ninja-build g++-mingw-w64-x86-64-posix googletest mandoc python3 python3-pefile faketime wine64 tmux" \
     "\`ctest --preset windows\` runs the games under Wine again"

@@ -68,7 +68,7 @@ cross_names="${cross_archs[*]:0:${#cross_archs[@]}-1}"
 cross_names="${cross_names// /, } and ${cross_archs[-1]}"
 unset target arch
 
-step cross "war built for $cross_names by \`dpkg-buildpackage -a ARCH\` with Debian's cross compilers, its unit and end-to-end tests run under qemu-user, or for i386 on this machine itself, which runs i386's programs, rows that qemu cannot show included; each \`.deb\` with its architecture, lintian silent on it" \
+step cross "war built for $cross_names by \`dpkg-buildpackage -a ARCH\` with Debian's cross compilers, its unit and end-to-end tests run under qemu-user, or for i386 on this machine itself, which runs i386's programs, rows that qemu cannot show included; each \`.deb\` with its architecture, lintian silent on its \`.changes\`" \
     "$cross" "\`ctest --preset cross-ARCH\` runs one architecture's tests again, once \`cmake --workflow --preset cross-ARCH\` has built them"
 step reproducible "the \`.deb\`, the zip and \`war.html\` built twice from the last commit by Debian's reprotest, under every variation that it can make here but user_group (a second account and sudo): the same bytes" \
     "git cmake ninja-build g++ gzip dpkg-dev debhelper file binutils g++-mingw-w64-x86-64-posix mandoc emscripten reprotest diffoscope-minimal disorderfs faketime locales-all" \

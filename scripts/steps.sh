@@ -41,8 +41,8 @@ step bench "the benchmarks, built for speed: dealing and shuffling with Google B
     "\`build/check/bench/bench/deck_bench\` and \`bench/whole_run.py build/check/bench/war\` run them again"
 step install "an install into a temporary prefix; the installed game plays and \`man\` shows its page" \
     "$native man-db" "see the install rules in \`cmake/Packaging.cmake\`"
-step package "the Debian package, built, tested and packaged by \`dpkg-buildpackage\` with debhelper: lintian at every level, hardening-check on the packaged game, the packaged game itself" \
-    "$native dpkg-dev debhelper devscripts binutils file lintian man-db" "see \`debian/\`, and the install rules in \`cmake/Packaging.cmake\`"
+step package "the Debian package, source and binaries, built, tested and packaged by \`dpkg-buildpackage\` with debhelper: lintian at every level on its \`.changes\`, the tree left clean, hardening-check on the packaged game, the packaged game itself, and its autopkgtest in a throwaway root (mmdebstrap's, entered through unshare)" \
+    "$native dpkg-dev debhelper devscripts binutils file lintian man-db autopkgtest mmdebstrap uidmap" "see \`debian/\`, and the install rules in \`cmake/Packaging.cmake\`"
 step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game played under Wine, on pipes and on a console, its version resource and hardening read by pefile, and its texts for Windows; the files of its zip, whose \`war.exe\` plays again" \
     "cmake ninja-build g++-mingw-w64-x86-64-posix googletest mandoc python3 python3-pefile faketime wine64 tmux" \
     "\`ctest --test-dir build/check/windows\` runs its tests under Wine again"
@@ -63,7 +63,7 @@ cross_names="${cross_archs[*]:0:${#cross_archs[@]}-1}"
 cross_names="${cross_names// /, } and ${cross_archs[-1]}"
 unset arch
 
-step cross "war built for $cross_names by \`dpkg-buildpackage -a ARCH\` with Debian's cross compilers, its unit and end-to-end tests run under qemu-user, or for i386 on this machine itself, which runs i386's programs, rows that qemu cannot show included; each \`.deb\` with its architecture, lintian silent on it" \
+step cross "war built for $cross_names by \`dpkg-buildpackage -a ARCH\` with Debian's cross compilers, its unit and end-to-end tests run under qemu-user, or for i386 on this machine itself, which runs i386's programs, rows that qemu cannot show included; each \`.deb\` with its architecture, lintian silent on its \`.changes\`" \
     "$cross" "\`ctest --test-dir build/check/deb-ARCH/war/obj-*\` runs one architecture's tests again"
 step reproducible "the \`.deb\`, the zip and \`war.html\` built twice from the last commit by Debian's reprotest, under every variation that it can make here but user_group (a second account and sudo): the same bytes" \
     "git cmake ninja-build g++ dpkg-dev debhelper file binutils g++-mingw-w64-x86-64-posix mandoc emscripten reprotest diffoscope-minimal disorderfs faketime locales-all" \

@@ -5,8 +5,9 @@
 
 # The packages of every native build of the tests: the compilers' shared part,
 # the test tools of CMakePresets.json's gcc and clang configurations, gzip
-# for the manual, and mandoc and groff to read it. The benchmarks' build has its own.
-native="cmake ninja-build g++ libgtest-dev python3 valgrind strace gzip mandoc groff-base bsdutils"
+# for the manual, mandoc and groff to read it, and unicode-data for the
+# grapheme clusters' tests. The benchmarks' build has its own.
+native="cmake ninja-build g++ libgtest-dev python3 valgrind strace gzip mandoc groff-base bsdutils unicode-data"
 
 steps=()            # the steps' names, in order
 declare -A checks   # what each checks
@@ -26,7 +27,7 @@ step gcc "every test, built with g++, warnings as errors: unit (on a pseudo-term
 step clang "the same tests, built with clang++, warnings as errors" \
     "$native clang" "\`ctest --preset clang\` runs its tests again"
 step sanitize "the tests again under AddressSanitizer and UndefinedBehaviorSanitizer" \
-    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip mandoc groff-base bsdutils" \
+    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip mandoc groff-base bsdutils unicode-data" \
     "\`ctest --preset sanitize\` runs its tests again"
 step analysis "clang-tidy on every tracked C++ file, its Windows parts with MinGW-w64's headers too; cppcheck; shellcheck on every shell script" \
     "$native git clang-tidy cppcheck shellcheck g++-mingw-w64-x86-64-posix googletest" \
@@ -34,7 +35,7 @@ step analysis "clang-tidy on every tracked C++ file, its Windows parts with MinG
 step format "clang-format on every tracked C++ file, without changing one; this table in CONTRIBUTING.md" \
     "git clang-format" "\`clang-format -i FILE\` mends a file, and \`scripts/check --table\` prints the table"
 step fuzz "a minute of fuzzing on every core the step may use, half of it a whole game and half the console alone against its model (\`WAR_FUZZ_SECONDS\` sets how long), with AddressSanitizer; then each final corpus replayed under both sanitizers" \
-    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip mandoc groff-base bsdutils" \
+    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip mandoc groff-base bsdutils unicode-data" \
     "the input that failed is in \`build/check/fuzz/TARGET/findings/\`, or the replay names it; once mended, add it to \`fuzz/TARGET/regressions/\`"
 step bench "the benchmarks, built for speed: dealing and shuffling with Google Benchmark, and a whole run against a program that only prints its transcript" \
     "cmake ninja-build g++ libbenchmark-dev python3 valgrind faketime time gzip" \
@@ -57,7 +58,7 @@ step web "\`war.html\`, the game as one web page, built by Debian's emscripten a
 # cross-ARCH in CMakePresets.json and its pair in cmake/debian-cross.cmake,
 # which the step checks against this list.
 cross_targets=(i686-linux-gnu:i386 s390x-linux-gnu:s390x aarch64-linux-gnu:arm64)
-cross="cmake ninja-build qemu-user python3 strace valgrind mandoc groff-base dpkg-dev debhelper file lintian"
+cross="cmake ninja-build qemu-user python3 strace valgrind mandoc groff-base dpkg-dev debhelper file lintian unicode-data"
 cross_archs=()
 for target in "${cross_targets[@]}"; do
     arch=${target#*:}

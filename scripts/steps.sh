@@ -5,9 +5,8 @@
 
 # The packages of every native build of the tests: the compilers' shared part,
 # the test tools of CMakePresets.json's gcc and clang configurations, gzip
-# for the manual, mandoc and groff to read it, and unicode-data for the
-# grapheme clusters' tests. The benchmarks' build has its own.
-native="cmake ninja-build g++ libgtest-dev python3 valgrind strace gzip mandoc groff-base bsdutils unicode-data"
+# for the manual, and mandoc and groff to read it. The benchmarks' build has its own.
+native="cmake ninja-build g++ libgtest-dev python3 valgrind strace gzip mandoc groff-base bsdutils"
 
 steps=()            # the steps' names, in order
 declare -A checks   # what each checks
@@ -27,7 +26,7 @@ step gcc "every test, built with g++, warnings as errors: unit (on a pseudo-term
 step clang "the same tests, built with clang++, warnings as errors" \
     "$native clang" "\`ctest --preset clang\` runs its tests again"
 step sanitize "the tests again under AddressSanitizer and UndefinedBehaviorSanitizer" \
-    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip mandoc groff-base bsdutils unicode-data" \
+    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip mandoc groff-base bsdutils" \
     "\`ctest --preset sanitize\` runs its tests again"
 step analysis "clang-tidy on every tracked C++ file, its Windows parts with MinGW-w64's headers too; cppcheck; shellcheck on every shell script" \
     "$native git clang-tidy cppcheck shellcheck g++-mingw-w64-x86-64-posix googletest" \
@@ -35,7 +34,7 @@ step analysis "clang-tidy on every tracked C++ file, its Windows parts with MinG
 step format "clang-format on every tracked C++ file, without changing one; this table in CONTRIBUTING.md" \
     "git clang-format" "\`clang-format -i FILE\` mends a file, and \`scripts/check --table\` prints the table"
 step fuzz "a minute of fuzzing on every core the step may use, half of it a whole game and half the console alone against its model (\`WAR_FUZZ_SECONDS\` sets how long), with AddressSanitizer; then each final corpus replayed under both sanitizers" \
-    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip mandoc groff-base bsdutils unicode-data" \
+    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace gzip mandoc groff-base bsdutils" \
     "the input that failed is in \`build/check/fuzz/TARGET/findings/\`, or the replay names it; once mended, add it to \`fuzz/TARGET/regressions/\`"
 step bench "the benchmarks, built for speed: dealing and shuffling with Google Benchmark, and a whole run against a program that only prints its transcript" \
     "cmake ninja-build g++ libbenchmark-dev python3 valgrind faketime time gzip" \
@@ -58,7 +57,7 @@ step web "\`war.html\`, the game as one web page, built by Debian's emscripten a
 # cross-ARCH in CMakePresets.json and its pair in cmake/debian-cross.cmake,
 # which the step checks against this list.
 cross_targets=(i686-linux-gnu:i386 s390x-linux-gnu:s390x aarch64-linux-gnu:arm64)
-cross="cmake ninja-build qemu-user python3 strace valgrind mandoc groff-base dpkg-dev debhelper file lintian unicode-data"
+cross="cmake ninja-build qemu-user python3 strace valgrind mandoc groff-base dpkg-dev debhelper file lintian"
 cross_archs=()
 for target in "${cross_targets[@]}"; do
     arch=${target#*:}
@@ -74,3 +73,11 @@ step cross "war built for $cross_names by \`dpkg-buildpackage -a ARCH\` with Deb
 step reproducible "the \`.deb\`, the zip and \`war.html\` built twice from the last commit by Debian's reprotest, under every variation that it can make here but user_group (a second account and sudo): the same bytes" \
     "git cmake ninja-build g++ gzip dpkg-dev debhelper file binutils g++-mingw-w64-x86-64-posix mandoc emscripten reprotest diffoscope-minimal disorderfs faketime locales-all" \
     "reprotest's report above shows what differs"
+
+# The grapheme clusters' tests read Unicode's own data, Debian's unicode-data,
+# in every build that configures them: those of the tests and of the analysis,
+# the package's, and each architecture's.
+for name in gcc clang sanitize analysis fuzz install package cross; do
+    packages[$name]+=" unicode-data"
+done
+unset name

@@ -398,7 +398,8 @@ private:
             const Character introducer = brought(at_);
             take(introducer);
             if (introducer.code == '[' && introducer.width > 0) {
-                for (const auto& [low, high] : {std::pair{0x30, 0x3F}, std::pair{0x20, 0x2F}}) {
+                for (const auto& [low, high] :
+                     {std::pair<char32_t, char32_t>{0x30, 0x3F}, std::pair<char32_t, char32_t>{0x20, 0x2F}}) {
                     while (within(brought(at_), low, high)) {
                         take(brought(at_));
                     }

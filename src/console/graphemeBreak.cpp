@@ -45,21 +45,18 @@ bool GraphemeCluster::joins(char32_t next) {
     using B = GraphemeBreak;
     const B before = last_;
     const B after = graphemeBreakOf(next);
-    bool joined = false;
-    if (before == B::cr && after == B::lf) {
-        joined = true;  // GB3
-    } else if (isControl(before) || isControl(after)) {
-        joined = false;  // GB4, GB5
-    } else {
-        joined = (before == B::l &&
-                  (after == B::l || after == B::v || after == B::lv || after == B::lvt)) ||    // GB6
-                 ((before == B::lv || before == B::v) && (after == B::v || after == B::t)) ||  // GB7
-                 ((before == B::lvt || before == B::t) && after == B::t) ||                    // GB8
-                 after == B::extend ||
-                 after == B::zwj || after == B::spacingMark ||                 // GB9, GB9a
-                 before == B::prepend ||                                       // GB9b
-                 (pictographicJoined_ && after == B::extendedPictographic) ||  // GB11
-                 (oddIndicators_ && after == B::regionalIndicator);            // GB12, GB13
+    // GB3 joins CR LF; GB4 and GB5 part every other control from its neighbours.
+    bool joined = before == B::cr && after == B::lf;
+    if (!isControl(before) && !isControl(after)) {
+        const bool hangul =
+            (before == B::l &&
+             (after == B::l || after == B::v || after == B::lv || after == B::lvt)) ||         // GB6
+            ((before == B::lv || before == B::v) && (after == B::v || after == B::t)) ||       // GB7
+            ((before == B::lvt || before == B::t) && after == B::t);                           // GB8
+        const bool marked = after == B::extend || after == B::zwj || after == B::spacingMark;  // GB9, GB9a
+        joined = hangul || marked || before == B::prepend ||                                   // GB9b
+                 (pictographicJoined_ && after == B::extendedPictographic) ||                  // GB11
+                 (oddIndicators_ && after == B::regionalIndicator);                            // GB12, GB13
     }
     if (!joined) {
         return false;  // GB999 when no rule joins them

@@ -42,6 +42,19 @@ Line parse(const std::string& text) {
     return line;
 }
 
+// Before each code point but the first, whether a boundary comes there.
+std::vector<bool> boundariesOf(const std::vector<char32_t>& codes) {
+    std::vector<bool> found;
+    GraphemeCluster cluster(codes[0]);
+    for (std::size_t i = 1; i < codes.size(); ++i) {
+        found.push_back(!cluster.joins(codes[i]));
+        if (found.back()) {
+            cluster = GraphemeCluster(codes[i]);
+        }
+    }
+    return found;
+}
+
 TEST(GraphemeBreak, DrawsEveryBoundaryOfUnicodesOwnTest) {
     std::ifstream file(testFile);
     ASSERT_TRUE(file.is_open()) << "cannot read " << testFile;
@@ -53,20 +66,31 @@ TEST(GraphemeBreak, DrawsEveryBoundaryOfUnicodesOwnTest) {
             continue;
         }
         ++lines;
-        std::vector<bool> found;
-        GraphemeCluster cluster(line.codes[0]);
-        for (std::size_t i = 1; i < line.codes.size(); ++i) {
-            const bool boundary = !cluster.joins(line.codes[i]);
-            found.push_back(boundary);
-            if (boundary) {
-                cluster = GraphemeCluster(line.codes[i]);
-            }
-        }
+        const std::vector<bool> found = boundariesOf(line.codes);
         EXPECT_EQ(found, line.breaks) << text;
         passed += found == line.breaks ? 1 : 0;
     }
     EXPECT_GT(lines, 0U) << testFile << " holds no test";
     std::cout << passed << " of " << lines << " lines of " << testFile << " pass\n";
+}
+
+// What the rules reach past the lines of Unicode's test: an emoji joins
+// after a ZWJ only when a pictograph and Extend marks alone come before it,
+// and regional indicators pair from the cluster's start.
+TEST(GraphemeBreak, JoinsWhatOnlyTheWholeClusterDecides) {
+    const char* const lines[] = {
+        "\xc3\xb7 2701 \xc3\x97 0308 \xc3\x97 0308 \xc3\x97 200D \xc3\x97 2701 \xc3\xb7",  // marks between
+        "\xc3\xb7 0061 \xc3\x97 0308 \xc3\x97 200D \xc3\xb7 2701 \xc3\xb7",  // no pictograph first
+        "\xc3\xb7 2701 \xc3\x97 200D \xc3\x97 200D \xc3\xb7 2701 \xc3\xb7",  // two ZWJ
+        "\xc3\xb7 2701 \xc3\x97 0903 \xc3\x97 200D \xc3\xb7 2701 \xc3\xb7",  // a spacing mark is no Extend
+        "\xc3\xb7 2701 \xc3\x97 200D \xc3\x97 2701 \xc3\x97 200D \xc3\x97 2701 \xc3\xb7",      // a chain
+        "\xc3\xb7 1F1E6 \xc3\x97 1F1E7 \xc3\xb7 1F1E8 \xc3\x97 0308 \xc3\xb7 1F1E9 \xc3\xb7",  // a mark ends
+                                                                                               // a pair
+    };
+    for (const char* const text : lines) {
+        const Line line = parse(text);
+        EXPECT_EQ(boundariesOf(line.codes), line.breaks) << text;
+    }
 }
 
 // The ends of the table and of the Hangul syllables' range, which the binary

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <streambuf>
 #include <string>
 
@@ -115,13 +116,14 @@ struct Console::Input final : std::streambuf {
     Utf8Sequence characterOf(char lead) {
         constexpr std::size_t kLongest = 4;  // the bytes of the longest sequence
         std::array<char, kLongest> sequence{lead};
-        while (!stopped && reason == 0) {
+        for (;;) {
             const char* const next = gptr();
             const auto there = std::min<std::size_t>(static_cast<std::size_t>(end - next), kLongest - 1);
             std::copy_n(next, there, sequence.begin() + 1);
             const Utf8Sequence found = utf8SequenceAt(sequence.data(), there + 1);
-            // Undecided only while every byte there may belong to it and more can come.
-            if (found.isWhole() || found.length == 0 || found.valid <= there || endPending) {
+            // Undecided only while every byte there may belong to it and more
+            // can come; after a failed read nothing more can.
+            if (found.isWhole() || found.length == 0 || found.valid <= there || endPending || reason != 0) {
                 return found;
             }
             if (!readOn(next)) {
@@ -129,33 +131,33 @@ struct Console::Input final : std::streambuf {
                 return found;
             }
         }
-        return {0, 1};
     }
 
     /// The next character of the text at `at`, in the buffer, as the stream
-    /// gives it; none (a width of 0) where the stream could not give one
-    /// without a read: at the end of what was read, at SUB, and at a CR last
-    /// in it that may start a CR LF.
+    /// gives it; none where the stream could not give one without a read: at
+    /// the end of what was read, at SUB, and at a CR last in it that may
+    /// start a CR LF.
     struct Brought {
         char32_t code;
         std::size_t width;  ///< the buffer's bytes that it takes
         std::size_t given;  ///< the bytes that the stream gives for it
     };
-    Brought broughtAt(const char* at) const {
-        if (at == end || (crLf && *at == kSub)) {
-            return {0, 0, 0};
+    std::optional<Brought> broughtAt(const char* at) const {
+        const std::ptrdiff_t left = end - at;
+        if (left == 0 || (crLf && *at == kSub)) {
+            return std::nullopt;
         }
-        if (crLf && *at == kCarriageReturn && at + 1 == end && !endPending) {
-            return {0, 0, 0};
+        if (crLf && *at == kCarriageReturn && left == 1 && !endPending) {
+            return std::nullopt;
         }
-        if (crLf && *at == kCarriageReturn && at + 1 != end && at[1] == '\n') {
-            return {'\n', 2, 1};
+        if (crLf && *at == kCarriageReturn && left > 1 && at[1] == '\n') {
+            return Brought{'\n', 2, 1};
         }
-        const Utf8Sequence found = utf8SequenceAt(at, static_cast<std::size_t>(end - at));
+        const Utf8Sequence found = utf8SequenceAt(at, static_cast<std::size_t>(left));
         if (!found.isWhole()) {
-            return {0, 0, 0};
+            return std::nullopt;
         }
-        return {utf8CodeOf(at, found.length), found.length, found.length};
+        return Brought{utf8CodeOf(at, found.length), found.length, found.length};
     }
 
     /// How many bytes the stream gives, after the character `first` just
@@ -164,14 +166,14 @@ struct Console::Input final : std::streambuf {
     /// its grapheme cluster.
     std::size_t restOfKey(char32_t first) const {
         const char* at = gptr();
-        std::size_t given = 0;
         if (first == kEscape) {
             return restOfEscapeSequence(at);
         }
+        std::size_t given = 0;
         GraphemeCluster cluster(first);
-        for (Brought next = broughtAt(at); next.width > 0 && cluster.joins(next.code); next = broughtAt(at)) {
-            at += next.width;
-            given += next.given;
+        for (auto next = broughtAt(at); next && cluster.joins(next->code); next = broughtAt(at)) {
+            at += next->width;
+            given += next->given;
         }
         return given;
     }
@@ -182,8 +184,8 @@ struct Console::Input final : std::streambuf {
     /// or one character, as Alt and a key give; as far as they are there.
     std::size_t restOfEscapeSequence(const char* at) const {
         const auto byteAt = [this](const char* place) -> int {
-            const Brought next = broughtAt(place);
-            return next.width == 1 ? static_cast<int>(next.code) : -1;
+            const auto next = broughtAt(place);
+            return next && next->width == 1 ? static_cast<int>(next->code) : -1;
         };
         const auto within = [](int byte, int low, int high) { return byte >= low && byte <= high; };
         const char* const start = at;
@@ -202,7 +204,8 @@ struct Console::Input final : std::streambuf {
         if (introducer == 'O') {
             return within(byteAt(at + 1), 0x40, 0x7E) ? 2 : 1;
         }
-        return broughtAt(at).given;
+        const auto character = broughtAt(at);
+        return character ? character->given : 0;
     }
 
     /// Discards typed-ahead input: the read-ahead, the rest of the line being

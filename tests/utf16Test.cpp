@@ -248,6 +248,9 @@ TEST(Utf16Input, EndsWhereReadFileWouldAndFailsWithTheReadsReason) {
         {"second in a full read, its line's rest in two more",
          {u"a\x1a" + letters, letters, u"Bob\r\n"},
          "a"},
+        {"second in a full read, its line's rest in reads of one unit",
+         {u"a\x1a" + letters, u"x", u"\r\n"},
+         "a"},
     };
     for (const auto& c : lines) {
         Utf16Input input;
@@ -257,11 +260,27 @@ TEST(Utf16Input, EndsWhereReadFileWouldAndFailsWithTheReadsReason) {
         EXPECT_EQ(readAll(input, console, 4096), c.before + "|end") << c.what;
         EXPECT_EQ(readAll(input, console, 4096), "Ann\r\n|end") << c.what;
     }
-    // A read that fails while the rest of the line goes fails the read after the end.
-    Utf16Input input;
-    ScriptedConsole console({u"a\x1a" + letters, u""}, true);
-    EXPECT_EQ(readAll(input, console, 4096), "a|end");
-    EXPECT_EQ(readAll(input, console, 4096), "|failed");
+    // A read that fails while the rest of the line goes fails the read after
+    // the end with its errno, and the reads after that ask the console again.
+    {
+        Utf16Input input;
+        ScriptedConsole console({u"a\x1a" + letters, u""}, true);
+        EXPECT_EQ(readAll(input, console, 4096), "a|end");
+        for (int read = 0; read < 2; ++read) {
+            char byte = 0;
+            errno = 0;
+            EXPECT_EQ(input.read(&byte, 1, console), -1);
+            EXPECT_EQ(errno, EIO);
+        }
+    }
+    // The console's end while the rest goes is an end, whatever errno held.
+    {
+        Utf16Input input;
+        ScriptedConsole console({u"a\x1a" + letters});
+        errno = EIO;
+        EXPECT_EQ(readAll(input, console, 4096), "a|end");
+        EXPECT_EQ(readAll(input, console, 4096), "|end");
+    }
 }
 
 TEST(Utf16Input, DiscardsWhatWasReadButNotReturned) {

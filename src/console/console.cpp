@@ -27,6 +27,17 @@ constexpr char32_t kEscape = 0x1b;  // ESC, which starts a terminal's key sequen
 constexpr std::array<char, 3> kUtf8Bom{'\xef', '\xbb', '\xbf'};
 constexpr auto kUtf8BomSize = static_cast<std::ptrdiff_t>(kUtf8Bom.size());
 
+// A character of the text in standard input's buffer. cppcheck does not
+// see its members read through the std::optional that holds it.
+struct Brought {
+    // cppcheck-suppress unusedStructMember
+    char32_t code;
+    // cppcheck-suppress unusedStructMember
+    std::size_t width;  ///< the buffer's bytes that it takes
+    // cppcheck-suppress unusedStructMember
+    std::size_t given;  ///< the bytes that the stream gives for it
+};
+
 // The message for errno `reason`.
 std::string describe(int reason) {
     return std::strerror(reason);  // NOLINT(concurrency-mt-unsafe): one thread
@@ -137,11 +148,6 @@ struct Console::Input final : std::streambuf {
     /// gives it; none where the stream could not give one without a read: at
     /// the end of what was read, at SUB, and at a CR last in it that may
     /// start a CR LF.
-    struct Brought {
-        char32_t code;
-        std::size_t width;  ///< the buffer's bytes that it takes
-        std::size_t given;  ///< the bytes that the stream gives for it
-    };
     std::optional<Brought> broughtAt(const char* at) const {
         const std::ptrdiff_t left = end - at;
         if (left == 0 || (crLf && *at == kSub)) {

@@ -231,6 +231,11 @@ TEST(ScriptedConsole, TakesOneKeyWhole) {
          {{"\x1b"}, {"Bob"}}},
         {"an escape before Ctrl+Z", LineEnds::crLf, {"\x1b\x1a"}, {{"\x1b"}, {"", eofAndFail}}},
         {"an escape before a character cut short", LineEnds::lf, {"\x1b\xc3"}, {{"\x1b"}, {"\xc3", eof}}},
+        {"an escape before a continuation byte", LineEnds::lf, {"\x1b\x80x\n"}, {{"\x1b"}, {"\x80x"}}},
+        {"an escape before an overlong sequence",
+         LineEnds::lf,
+         {"\x1b\xc0\x80x\n"},
+         {{"\x1b"}, {"\xc0\x80x"}}},
     };
     for (const auto& c : cases) {
         const Session session{c.ends, c.reads, 0, {}, {character, word}, {}};

@@ -247,7 +247,7 @@ private:
             }
             taken.push_back(n.c);
             if (kind == Step::character) {
-                return character(taken, n.width);
+                return character(taken);
             }
         }
     }
@@ -303,19 +303,18 @@ private:
     }
 
     /// A character of the text that the reads already brought: its code
-    /// point, the bytes that the step takes for it, and the events it takes,
-    /// 0 for none.
+    /// point, the bytes that the step takes for it, and the events it takes.
     struct Character {
-        char32_t code = 0;
+        char32_t code;
         std::string bytes;
-        std::size_t width = 0;
+        std::size_t width;
     };
 
     // The character of the text that starts at event `at`, when the reads
     // made so far brought it whole; none at an end or a failure, at SUB and
     // at a CR that the next read may join to an LF in Windows text, and at a
     // sequence that is not yet, or never, well formed. It makes no read.
-    Character brought(std::size_t at) const {
+    std::optional<Character> brought(std::size_t at) const {
         const auto byte = [this](std::size_t place) -> std::optional<char> {
             if (place >= events()) {
                 return std::nullopt;
@@ -329,30 +328,31 @@ private:
         const std::optional<char> first = byte(at);
         const bool windows = session_.ends == LineEnds::crLf;
         if (!first || (windows && *first == '\x1a')) {
-            return {};
+            return std::nullopt;
         }
         if (windows && *first == '\r') {
             if (at + 1 == events()) {
-                return {};  // the next read may bring its LF
+                return std::nullopt;  // the next read may bring its LF
             }
             if (byte(at + 1) == '\n') {
-                return {'\n', "\n", 2};
+                return Character{'\n', "\n", 2};
             }
         }
         const auto firstByte = static_cast<unsigned char>(*first);
-        const std::size_t length = firstByte < 0x80 ? 1 : announced(firstByte);
+        const std::size_t length = announced(firstByte);
         std::string bytes(1, *first);
         for (std::size_t next = 1; next < length; ++next) {
             const std::optional<char> more = byte(at + next);
             if (!more) {
-                return {};
+                return std::nullopt;
             }
             bytes.push_back(*more);
         }
-        if (length > 1 ? !mayBecome(bytes, length) : firstByte >= 0x80) {
-            return {};
+        // ASCII stands alone; any other byte must start a well-formed sequence.
+        if (firstByte >= 0x80 && (length == 1 || !mayBecome(bytes, length))) {
+            return std::nullopt;
         }
-        return {codeOf(bytes), bytes, length};
+        return Character{codeOf(bytes), bytes, length};
     }
 
     // A character step that took `taken`, a byte that `width` events gave.
@@ -367,9 +367,10 @@ private:
     //   byte (0x40 to 0x7E) that follow; or "O" and a final byte; or "O"
     //   alone, or any one character; otherwise every character that
     //   Unicode's rules of grapheme clusters keep in its cluster.
-    Took character(std::string taken, std::size_t width) {
+    // A CR LF of Windows text is an LF, of one byte.
+    Took character(std::string taken) {
         const auto lead = static_cast<unsigned char>(taken[0]);
-        const std::size_t length = width == 2 || lead < 0x80 ? 1 : announced(lead);
+        const std::size_t length = announced(lead);
         if (length > 1 && mayBecome(taken, length)) {
             while (taken.size() < length) {
                 const Event e = look(at_ + taken.size() - 1);
@@ -387,17 +388,20 @@ private:
         if (lead >= 0x80 && (length == 1 || taken.size() < length)) {
             return {taken, State::good};  // what becomes one U+FFFD
         }
-        const auto take = [this, &taken](const Character& c) {
-            taken += c.bytes;
-            at_ += c.width;
+        const auto take = [this, &taken](const std::optional<Character>& c) {
+            taken += c->bytes;
+            at_ += c->width;
+        };
+        const auto within = [](const std::optional<Character>& c, char32_t low, char32_t high) {
+            return c && c->code >= low && c->code <= high;
         };
         if (taken == "\x1b") {
-            const auto within = [](const Character& c, char32_t low, char32_t high) {
-                return c.width > 0 && c.code >= low && c.code <= high;
-            };
-            const Character introducer = brought(at_);
+            const std::optional<Character> introducer = brought(at_);
+            if (!introducer) {
+                return {taken, State::good};  // the Escape key
+            }
             take(introducer);
-            if (introducer.code == '[' && introducer.width > 0) {
+            if (introducer->code == '[') {
                 for (const auto& [low, high] :
                      {std::pair<char32_t, char32_t>{0x30, 0x3F}, std::pair<char32_t, char32_t>{0x20, 0x2F}}) {
                     while (within(brought(at_), low, high)) {
@@ -407,13 +411,13 @@ private:
                 if (within(brought(at_), 0x40, 0x7E)) {
                     take(brought(at_));
                 }
-            } else if (introducer.code == 'O' && introducer.width > 0 && within(brought(at_), 0x40, 0x7E)) {
+            } else if (introducer->code == 'O' && within(brought(at_), 0x40, 0x7E)) {
                 take(brought(at_));
             }
             return {taken, State::good};
         }
         GraphemeCluster cluster(codeOf(taken));
-        for (Character next = brought(at_); next.width > 0 && cluster.joins(next.code); next = brought(at_)) {
+        for (auto next = brought(at_); next && cluster.joins(next->code); next = brought(at_)) {
             take(next);
         }
         return {taken, State::good};

@@ -4,9 +4,10 @@
 # and CONTRIBUTING.md's table is made from it (scripts/check --table).
 
 # The packages of every native build of the tests: the compilers' shared part,
-# the test tools of CMakePresets.json's gcc and clang configurations, and
-# mandoc and groff to read the manual. The benchmarks' build has its own.
-native="cmake ninja-build g++ libgtest-dev python3 valgrind strace mandoc groff-base bsdutils"
+# the test tools of CMakePresets.json's gcc and clang configurations, Unicode's
+# data for the grapheme clusters' tests, and mandoc and groff to read the
+# manual. The benchmarks' build has its own.
+native="cmake ninja-build g++ libgtest-dev python3 valgrind strace unicode-data mandoc groff-base bsdutils"
 
 steps=()            # the steps' names, in order
 declare -A checks   # what each checks
@@ -26,7 +27,7 @@ step gcc "every test, built with g++, warnings as errors: unit (on a pseudo-term
 step clang "the same tests, built with clang++, warnings as errors" \
     "$native clang" "\`ctest --test-dir build/check/clang\` runs its tests again"
 step sanitize "the tests again under AddressSanitizer and UndefinedBehaviorSanitizer" \
-    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace mandoc groff-base bsdutils" \
+    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace unicode-data mandoc groff-base bsdutils" \
     "\`ctest --test-dir build/check/sanitize\` runs its tests again"
 step analysis "clang-tidy on every tracked C++ file, its Windows parts with MinGW-w64's headers too; cppcheck; shellcheck on every shell script" \
     "$native git clang-tidy cppcheck shellcheck g++-mingw-w64-x86-64-posix googletest" \
@@ -34,7 +35,7 @@ step analysis "clang-tidy on every tracked C++ file, its Windows parts with MinG
 step format "clang-format on every tracked C++ file, without changing one; this table in CONTRIBUTING.md" \
     "git clang-format" "\`clang-format -i FILE\` mends a file, and \`scripts/check --table\` prints the table"
 step fuzz "a minute of fuzzing on every core the step may use, half of it a whole game and half the console alone against its model (\`WAR_FUZZ_SECONDS\` sets how long), with AddressSanitizer; then each final corpus replayed under both sanitizers" \
-    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace mandoc groff-base bsdutils" \
+    "cmake ninja-build g++ clang libclang-rt-dev libgtest-dev python3 strace unicode-data mandoc groff-base bsdutils" \
     "the input that failed is in \`build/check/fuzz/TARGET/findings/\`, or the replay names it; once mended, add it to \`fuzz/TARGET/regressions/\`"
 step bench "the benchmarks, built for speed: dealing and shuffling with Google Benchmark, and a whole run against a program that only prints its transcript" \
     "cmake ninja-build g++ libbenchmark-dev python3 valgrind faketime time" \
@@ -55,7 +56,7 @@ step web "\`war.html\`, the game as one web page, built by Debian's emscripten a
 # each: Debian's cross compilers, and through multiarch the C and C++
 # libraries, which qemu-user finds as the architecture would, and GoogleTest.
 cross_archs=(i386 s390x arm64)
-cross="cmake ninja-build qemu-user python3 strace valgrind mandoc groff-base dpkg-dev debhelper file lintian"
+cross="cmake ninja-build qemu-user python3 strace valgrind unicode-data mandoc groff-base dpkg-dev debhelper file lintian"
 for arch in "${cross_archs[@]}"; do
     cross+=" crossbuild-essential-$arch libc6:$arch libstdc++6:$arch libgcc-s1:$arch libgtest-dev:$arch"
 done

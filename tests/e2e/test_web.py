@@ -313,6 +313,31 @@ class TypedAhead(WebTest):
             self.assert_ended(transcript(second, "Bob"), ["x", "Bob Lee"])
 
 
+class OneKey(WebTest):
+    def test_one_key_and_enter_leave_the_name_to_be_asked(self):
+        # A phone's emoji keyboard puts a toned emoji, a ZWJ sequence or a
+        # flag in the line in one tap, as insertText does; in the page's line
+        # an arrow moves the caret and F1 types nothing. The page sends
+        # UTF-8, so no character cut short can be typed.
+        second = FROZEN[1]
+        inserted = [(what, key.decode()) for what, key in model.KEYS if not key.startswith(b"\x1b")
+                    and key != b"\xe6\x97"]
+        pressed = [("the up arrow", Keys.UP, ""), ("F1", Keys.F1, "")]
+        browser = self.browser
+        for what, key, typed in [(what, None, text) for what, text in inserted] + pressed:
+            with self.subTest(what), browser.before_each_page(frozen_clock(second)):
+                self.open()
+                browser.wait_for(at_key_prompt(second))
+                if key is None:
+                    browser.driver.execute_script("document.execCommand('insertText', false, arguments[0]);", typed)
+                else:
+                    browser.type(key)
+                browser.type(Keys.ENTER)
+                browser.wait_for(at_name_prompt(second))
+                browser.type("Bob", Keys.ENTER)
+                self.assert_ended(transcript(second, "Bob"), [typed, "Bob"])
+
+
 class Served(WebTest):
     def test_from_a_static_host_it_asks_for_itself_alone(self):
         asked = []

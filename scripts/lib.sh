@@ -64,16 +64,18 @@ work_tree() {
 }
 
 # debian_package DIR [ARG...]: Debian's dpkg-buildpackage builds, tests and
-# packages a copy of the work tree in DIR with ARGs, on CMake's jobs; prints
-# the .deb's path.
+# packages a copy of the work tree in DIR with ARGs, on CMake's jobs, the
+# source package too unless ARGs say -b; prints the .deb's path, whose
+# .changes (the same path ending in .changes) names all that it made.
 debian_package() {
     work_tree "$1"
-    (cd "$1/war" && DEB_BUILD_OPTIONS="parallel=$CMAKE_BUILD_PARALLEL_LEVEL" dpkg-buildpackage -us -uc -b "${@:2}") >&2
+    (cd "$1/war" && DEB_BUILD_OPTIONS="parallel=$CMAKE_BUILD_PARALLEL_LEVEL" dpkg-buildpackage -us -uc "${@:2}") >&2
     echo "$1"/war_*.deb
 }
 
-# silent_lintian DEB: lintian at every level, info and pedantic included,
-# says nothing. Its scratch files go to a folder of its own, removed after.
+# silent_lintian FILE: lintian at every level, info and pedantic included,
+# says nothing of FILE, a .changes covering the source package and every
+# .deb that it names. Its scratch files go to a folder of its own, removed after.
 silent_lintian() {
     local scratch status=0
     scratch=$(mktemp -d)
@@ -83,6 +85,48 @@ silent_lintian() {
     rm -rf "$scratch"
     return "$status"
 }
+
+# left_clean TREE: the package build in TREE, a copy of the work tree, left
+# there no file that .gitignore does not ignore, and debian/rules clean
+# removes those that it does.
+left_clean() {
+    local -a git=(git --work-tree="$1" ls-files --others --exclude-standard)
+    expect "the files that the package build left in $1 unignored" "$("${git[@]}" --directory)" \
+        "$(git ls-files --others --exclude-standard --directory)"
+    (cd "$1" && debian/rules clean) >/dev/null
+    expect "the files that debian/rules clean left in $1" "" "$("${git[@]}" --ignored --directory)"
+}
+
+# autopkgtests SCRATCH CHANGES: Debian's autopkgtest runs the tests of
+# debian/tests/control on the packages of CHANGES, in a throwaway root: a
+# tarball that mmdebstrap makes from the mirror and release of this
+# machine's apt, entered by autopkgtest-virt-unshare in a user namespace.
+# That maps the ids that /etc/subuid grants, and it grants root none: a
+# mount namespace of the run's own lends root a range there. All goes in
+# SCRATCH, removed when the run ends, or by the next one after a kill.
+autopkgtests() (
+    local scratch=$1 changes=$2 started made release sources=/etc/apt/sources.list.d/debian.sources
+    rm -rf "$scratch"
+    mkdir -p "$scratch/tmp"
+    trap 'rm -rf "$scratch"' EXIT
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    export TMPDIR=$scratch/tmp
+    [[ -e $sources ]] || sources=/etc/apt/sources.list
+    release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    started=$SECONDS
+    # Unshare mode mounts in a namespace of its own, which a kill ends too.
+    # The package lists stay, for autopkgtest to install the tests' dependencies.
+    mmdebstrap --mode=unshare --variant=apt --skip=cleanup/apt/lists "$release" "$scratch/root.tar" "$sources"
+    made=$SECONDS
+    echo 'root:100000:65536' >"$scratch/subid"
+    # shellcheck disable=SC2016 # the inner shell expands them
+    unshare --mount --propagation private sh -c 'mount --bind "$1" /etc/subuid && mount --bind "$1" /etc/subgid &&
+        shift && exec "$@"' sh "$scratch/subid" \
+        autopkgtest --output-dir="$scratch/output" "$changes" -- unshare --tarball "$scratch/root.tar"
+    echo "autopkgtest: the root made in $((made - started)) s, autopkgtest's run in $((SECONDS - made)) s"
+)
 
 # hardened BINARY: Debian's hardening-check finds every hardening in it but
 # two: the game calls no function that fortifying could check (see

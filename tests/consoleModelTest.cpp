@@ -1,8 +1,9 @@
 // The console against its model, in every small session of every kind that
 // the game makes. A session is, in either text:
 // - an input of up to kLongest symbols: a letter, a blank, a TAB, LF, CR,
-//   Ctrl+Z, a BOM (in POSIX text a character of three bytes), and a BOM's
-//   first byte alone (a character cut short);
+//   Ctrl+Z, a BOM (in POSIX text a character of three bytes), a BOM's
+//   first byte alone (a character cut short), and a combining accent, which
+//   makes a key of two code points with a letter or a blank before it;
 // - split into reads at any of the gaps between its symbols, and inside a
 //   BOM that comes first, with an empty read (an end of input) at none or
 //   one of the reads' edges;
@@ -31,7 +32,7 @@
 
 namespace {
 
-const char* const kSymbols[] = {"a", " ", "\t", "\n", "\r", "\x1a", "\xef\xbb\xbf", "\xef"};
+const char* const kSymbols[] = {"a", " ", "\t", "\n", "\r", "\x1a", "\xef\xbb\xbf", "\xef", "\xcc\x81"};
 constexpr std::size_t kSymbolCount = sizeof kSymbols / sizeof kSymbols[0];
 constexpr std::size_t kLongest = 3;
 constexpr int kReadErrors[] = {0, EIO, EAGAIN};  // 0: the input ends
@@ -177,8 +178,9 @@ std::vector<Shard> shards() {
 }
 
 // A shard as CTest's list of tests shows it.
-const char* const kSymbolNames[] = {"a letter", "a blank", "a TAB", "LF",
-                                    "CR",       "Ctrl+Z",  "a BOM", "a BOM's first byte"};
+const char* const kSymbolNames[] = {
+    "a letter",           "a blank",           "a TAB", "LF", "CR", "Ctrl+Z", "a BOM",
+    "a BOM's first byte", "a combining accent"};
 static_assert(sizeof kSymbolNames / sizeof kSymbolNames[0] == kSymbolCount, "a name for each symbol");
 
 void PrintTo(const Shard& shard, std::ostream* out) {
@@ -229,7 +231,8 @@ TEST_P(EverySession, GivesWhatTheModelGives) {
 }
 
 std::string shardName(const testing::TestParamInfo<Shard>& info) {
-    const char* const firsts[] = {"Letter", "Blank", "Tab", "Lf", "Cr", "CtrlZ", "Bom", "BomFirstByte"};
+    const char* const firsts[] = {"Letter", "Blank", "Tab",          "Lf",    "Cr",
+                                  "CtrlZ",  "Bom",   "BomFirstByte", "Accent"};
     static_assert(sizeof firsts / sizeof firsts[0] == kSymbolCount, "a name for each symbol");
     const Shard& shard = info.param;
     std::string name =

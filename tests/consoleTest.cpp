@@ -91,12 +91,12 @@ TEST(ConsoleInput, TakesTheTextOfItsPlatformAndLeavesTheRestInTheFile) {
          "\xef\xbb\xbf"
          "Bob",
          "\r\n"},
-        {"Windows: the start of a mark cut short is input", LineEnds::crLf, "\xef\xbbx\r\nBob\r\n", "\xef",
-         "\xbbx", "\r\nBob\r\n"},
-        {"POSIX: every byte as it is", LineEnds::lf,
+        {"Windows: the start of a mark cut short is input, one key", LineEnds::crLf, "\xef\xbbx\r\nBob\r\n",
+         "\xef\xbb", "x", "\r\nBob\r\n"},
+        {"POSIX: every byte as it is, CR LF one key", LineEnds::lf,
          "\r\nBo\x1a"
          "b\r\nmore\n",
-         "\r",
+         "\r\n",
          "Bo\x1a"
          "b",
          "\r\nmore\n"},

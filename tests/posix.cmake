@@ -70,6 +70,9 @@ if(war_runs_tests AND GTest_FOUND)
     set_tests_properties(unit_tests_on_a_terminal PROPERTIES TIMEOUT 60 LABELS unit)
   endif()
 endif()
+if(war_runs_tests)
+  include(grapheme.cmake)
+endif()
 
 # End-to-end tests run the real binaries under the tests' own frozen clock,
 # preloaded, natively and under an emulator alike. A suite takes seconds;

@@ -116,10 +116,11 @@ TEST(ScriptedConsole, GivesEachOutcomeItsOwnReason) {
           /*steps=*/{character, word}, /*lines=*/{}},
          {/*taken=*/{{"\xf0\x9f\x98\x80"}, {"Ann"}}, /*written=*/"0\n1\n", /*report=*/"", /*status=*/0,
           /*leftAt=*/8, /*discards=*/0, /*reads=*/2}},
-        {"a character cut short by the end of file is one byte, and the end ends the next read",
+        {"a character cut short by the end of file is one key, and the end ends the next read",
          {/*ends=*/LineEnds::lf, /*reads=*/{"\xe6\x97", "", "x\n"}, /*readFailure=*/0, /*writes=*/{},
           /*steps=*/{character, word, word}, /*lines=*/{}},
-         {/*taken=*/{{"\xe6"}, {"\x97", eof}, {"x"}}, /*written=*/"0\n1\n2\n", /*report=*/"", /*status=*/0,
+         {/*taken=*/{{"\xe6\x97"}, {"", eofAndFail}, {"x"}}, /*written=*/"0\n1\n2\n", /*report=*/"",
+          /*status=*/0,
           /*leftAt=*/3, /*discards=*/0, /*reads=*/3}},
         {"a read that fails while a character is undecided: nothing is taken",
          {/*ends=*/LineEnds::crLf, /*reads=*/{"\xc3"}, /*readFailure=*/EIO, /*writes=*/{},
@@ -136,6 +137,110 @@ TEST(ScriptedConsole, GivesEachOutcomeItsOwnReason) {
     for (const auto& c : cases) {
         EXPECT_EQ(play(c.session), c.outcome) << c.what;
         EXPECT_EQ(model(c.session), c.outcome) << c.what << ", by the model";
+    }
+}
+
+// One key, as a person presses it, followed by a name: the key read takes
+// the whole key and leaves the name whole, from what the reads brought.
+TEST(ScriptedConsole, TakesOneKeyWhole) {
+    const std::string thumbsUpWithTone = "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd";  // U+1F44D U+1F3FD
+    const std::string womanAtAComputer =
+        "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb";  // U+1F469 ZWJ U+1F4BB
+    const std::string indicatorF = "\xf0\x9f\x87\xab";
+    const std::string indicatorR = "\xf0\x9f\x87\xb7";
+    const std::string acute = "\xcc\x81";  // U+0301, a combining mark
+    const struct {
+        const char* what;
+        LineEnds ends;
+        scripted::Reads reads;
+        std::vector<Took> taken;  // by the key read, then by the word read
+    } cases[] = {
+        {"an emoji with a skin tone",
+         LineEnds::lf,
+         {thumbsUpWithTone + "\nBob\n"},
+         {{thumbsUpWithTone}, {"Bob"}}},
+        {"a ZWJ sequence", LineEnds::crLf, {womanAtAComputer + "\r\nBob\r\n"}, {{womanAtAComputer}, {"Bob"}}},
+        {"a flag, and a regional indicator after it that starts the next pair",
+         LineEnds::lf,
+         {indicatorF + indicatorR + indicatorF + "\n"},
+         {{indicatorF + indicatorR}, {indicatorF}}},
+        {"e and a combining accent", LineEnds::crLf, {"e" + acute + "\r\nBob\r\n"}, {{"e" + acute}, {"Bob"}}},
+        {"a Hangul syllable of three jamo",
+         LineEnds::lf,
+         {"\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8"
+          "Bob\n"},
+         {{"\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8"}, {"Bob"}}},
+        {"a letter ends before the next letter", LineEnds::lf, {"Alice\n"}, {{"A"}, {"lice"}}},
+        {"a mark that the next read brings is not waited for",
+         LineEnds::lf,
+         {"e", acute + "\nBob\n"},
+         {{"e"}, {acute}}},
+        {"a Latin-1 byte is one key", LineEnds::crLf, {"\xe9x\r\n"}, {{"\xe9"}, {"x"}}},
+        {"a character cut short before the line's end",
+         LineEnds::lf,
+         {"\xe6\x97\nBob\n"},
+         {{"\xe6\x97"}, {"Bob"}}},
+        {"a byte that becomes U+FFFD takes no mark after it",
+         LineEnds::lf,
+         {"\xe9" + acute + "\n"},
+         {{"\xe9"}, {acute}}},
+        {"an arrow: CSI and a final byte", LineEnds::lf, {"\x1b[A\nBob\n"}, {{"\x1b[A"}, {"Bob"}}},
+        {"Ctrl and an arrow: CSI, parameters and a final byte",
+         LineEnds::crLf,
+         {"\x1b[1;5A\r\nBob\r\n"},
+         {{"\x1b[1;5A"}, {"Bob"}}},
+        {"CSI with an intermediate byte", LineEnds::lf, {"\x1b[2 qBob\n"}, {{"\x1b[2 q"}, {"Bob"}}},
+        {"Delete: CSI, a parameter and the highest final byte",
+         LineEnds::lf,
+         {"\x1b[3~Bob\n"},
+         {{"\x1b[3~"}, {"Bob"}}},
+        {"the lowest and highest parameter and intermediate bytes, and the lowest final byte",
+         LineEnds::lf,
+         {"\x1b[0? /@Bob\n"},
+         {{"\x1b[0? /@"}, {"Bob"}}},
+        {"a byte below the final bytes after an intermediate byte ends the sequence",
+         LineEnds::lf,
+         {"\x1b[ 0\n"},
+         {{"\x1b[ "}, {"0"}}},
+        {"a byte past the final bytes ends the sequence",
+         LineEnds::lf,
+         {"\x1b[\x7f\n"},
+         {{"\x1b["}, {"\x7f"}}},
+        {"F1: SS3 and a final byte", LineEnds::lf, {"\x1bOP\nBob\n"}, {{"\x1bOP"}, {"Bob"}}},
+        {"SS3 and the lowest and highest final bytes",
+         LineEnds::lf,
+         {"\x1bO@\x1bO~\n"},
+         {{"\x1bO@"}, {"\x1bO~"}}},
+        {"SS3 and a byte below the final bytes", LineEnds::lf, {"\x1bO?\n"}, {{"\x1bO"}, {"?"}}},
+        {"SS3 and a byte past the final bytes", LineEnds::lf, {"\x1bO\x7f\n"}, {{"\x1bO"}, {"\x7f"}}},
+        {"Alt and O, with no final byte after it", LineEnds::lf, {"\x1bO\nBob\n"}, {{"\x1bO"}, {"Bob"}}},
+        {"Alt and a letter outside ASCII",
+         LineEnds::lf,
+         {"\x1b\xc3\xa9"
+          "Bob\n"},
+         {{"\x1b\xc3\xa9"}, {"Bob"}}},
+        {"Alt and Enter, on Windows text", LineEnds::crLf, {"\x1b\r\nBob\r\n"}, {{"\x1b\n"}, {"Bob"}}},
+        {"an escape that ends a read is the Escape key", LineEnds::lf, {"\x1b", "[A\n"}, {{"\x1b"}, {"[A"}}},
+        {"a control sequence that the next read goes on with",
+         LineEnds::lf,
+         {"\x1b[1", ";5A\n"},
+         {{"\x1b[1"}, {";5A"}}},
+        {"an escape before a CR that the next read may join to an LF",
+         LineEnds::crLf,
+         {"\x1b\r", "\nBob\r\n"},
+         {{"\x1b"}, {"Bob"}}},
+        {"an escape before Ctrl+Z", LineEnds::crLf, {"\x1b\x1a"}, {{"\x1b"}, {"", eofAndFail}}},
+        {"an escape before a character cut short", LineEnds::lf, {"\x1b\xc3"}, {{"\x1b"}, {"\xc3", eof}}},
+        {"an escape before a continuation byte", LineEnds::lf, {"\x1b\x80x\n"}, {{"\x1b"}, {"\x80x"}}},
+        {"an escape before an overlong sequence",
+         LineEnds::lf,
+         {"\x1b\xc0\x80x\n"},
+         {{"\x1b"}, {"\xc0\x80x"}}},
+    };
+    for (const auto& c : cases) {
+        const Session session{c.ends, c.reads, 0, {}, {character, word}, {}};
+        EXPECT_EQ(play(session).taken, c.taken) << c.what;
+        EXPECT_EQ(model(session).taken, c.taken) << c.what << ", by the model";
     }
 }
 

@@ -230,12 +230,56 @@ TEST(Utf16Input, EndsWhereReadFileWouldAndFailsWithTheReadsReason) {
         ScriptedConsole console(c.pieces, c.failsLast);
         EXPECT_EQ(readAll(input, console, 4096), c.read) << c.what;
     }
-    // After Ctrl+Z the next read waits for a new line, as a console can still give one.
-    for (const std::u16string first : {u"\x1a\r\n", u" \x1a\r\n"}) {
+    // After Ctrl+Z the next read waits for a new line, as a console can still
+    // give one: the rest of Ctrl+Z's line goes, however many reads of the
+    // console it takes, and wherever in them Ctrl+Z is.
+    const std::u16string blanks(Utf16Input::kUnits - 1, u' ');
+    const std::u16string letters(Utf16Input::kUnits - 2, u'x');
+    const struct {
+        const char* what;
+        std::vector<std::u16string> line;  // the reads of Ctrl+Z's line
+        std::string before;                // what is read of it
+    } lines[] = {
+        {"first, in a line of one read", {u"\x1a\r\n"}, ""},
+        {"after a blank, in a line of one read", {u" \x1a\r\n"}, " "},
+        {"last in a full read, its line's end in the next",
+         {blanks + u"\x1a", u"Bob\r\n"},
+         std::string(blanks.size(), ' ')},
+        {"second in a full read, its line's rest in two more",
+         {u"a\x1a" + letters, letters, u"Bob\r\n"},
+         "a"},
+        {"second in a full read, its line's rest in reads of one unit",
+         {u"a\x1a" + letters, u"x", u"\r\n"},
+         "a"},
+    };
+    for (const auto& c : lines) {
         Utf16Input input;
-        ScriptedConsole console({first, u"Ann\r\n"});
-        EXPECT_EQ(readAll(input, console, 4096), first[0] == u' ' ? " |end" : "|end");
-        EXPECT_EQ(readAll(input, console, 4096), "Ann\r\n|end");
+        std::vector<std::u16string> pieces = c.line;
+        pieces.emplace_back(u"Ann\r\n");
+        ScriptedConsole console(pieces);
+        EXPECT_EQ(readAll(input, console, 4096), c.before + "|end") << c.what;
+        EXPECT_EQ(readAll(input, console, 4096), "Ann\r\n|end") << c.what;
+    }
+    // A read that fails while the rest of the line goes fails the read after
+    // the end with its errno, and the reads after that ask the console again.
+    {
+        Utf16Input input;
+        ScriptedConsole console({u"a\x1a" + letters, u""}, true);
+        EXPECT_EQ(readAll(input, console, 4096), "a|end");
+        for (int read = 0; read < 2; ++read) {
+            char byte = 0;
+            errno = 0;
+            EXPECT_EQ(input.read(&byte, 1, console), -1);
+            EXPECT_EQ(errno, EIO);
+        }
+    }
+    // The console's end while the rest goes is an end, whatever errno held.
+    {
+        Utf16Input input;
+        ScriptedConsole console({u"a\x1a" + letters});
+        errno = EIO;
+        EXPECT_EQ(readAll(input, console, 4096), "a|end");
+        EXPECT_EQ(readAll(input, console, 4096), "|end");
     }
 }
 

@@ -10,19 +10,33 @@
 #include <cstddef>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <streambuf>
 #include <string>
 
 #include "consolePlatform.h"
+#include "graphemeBreak.h"
 #include "utf8.h"
 
 namespace {
 
 constexpr char kCarriageReturn = '\r';
-constexpr char kSub = '\x1a';  // SUB, typed as Ctrl+Z: the end of Windows text
+constexpr char kSub = '\x1a';       // SUB, typed as Ctrl+Z: the end of Windows text
+constexpr char32_t kEscape = 0x1b;  // ESC, which starts a terminal's key sequence
 // The UTF-8 byte-order mark (BOM), which Windows editors write first.
 constexpr std::array<char, 3> kUtf8Bom{'\xef', '\xbb', '\xbf'};
 constexpr auto kUtf8BomSize = static_cast<std::ptrdiff_t>(kUtf8Bom.size());
+
+// A character of the text in standard input's buffer. cppcheck does not
+// see its members read through the std::optional that holds it.
+struct Brought {
+    // cppcheck-suppress unusedStructMember
+    char32_t code;
+    // cppcheck-suppress unusedStructMember
+    std::size_t width;  ///< the buffer's bytes that it takes
+    // cppcheck-suppress unusedStructMember
+    std::size_t given;  ///< the bytes that the stream gives for it
+};
 
 // The message for errno `reason`.
 std::string describe(int reason) {
@@ -104,32 +118,100 @@ struct Console::Input final : std::streambuf {
         return traits_type::eof();
     }
 
-    /// How many bytes after `lead`, just taken, finish the well-formed UTF-8
-    /// sequence that it starts: all that it needs, when they are there; else
-    /// none. Reads on while the bytes read so far leave that open, and keeps
+    /// The bytes after `lead`, just taken, that make one character with it:
+    /// those that finish the well-formed UTF-8 sequence it starts, when they
+    /// all come; else the rest of its maximal subpart, which becomes one
+    /// U+FFFD. Reads on while the bytes read so far leave that open, and keeps
     /// an end of file met on the way for the next read. It looks at the bytes
     /// as read: a CR or SUB, where Windows text differs, belongs to no sequence.
-    std::size_t continuationsOf(char lead) {
+    Utf8Sequence characterOf(char lead) {
         constexpr std::size_t kLongest = 4;  // the bytes of the longest sequence
         std::array<char, kLongest> sequence{lead};
-        while (!stopped && reason == 0) {
+        for (;;) {
             const char* const next = gptr();
             const auto there = std::min<std::size_t>(static_cast<std::size_t>(end - next), kLongest - 1);
             std::copy_n(next, there, sequence.begin() + 1);
             const Utf8Sequence found = utf8SequenceAt(sequence.data(), there + 1);
-            if (found.isWhole()) {
-                return found.length - 1;
-            }
-            // Undecided only while every byte there may belong to it and more can come.
-            if (found.length == 0 || found.valid <= there || endPending) {
-                return 0;
+            // Undecided only while every byte there may belong to it and more
+            // can come; after a failed read nothing more can.
+            if (found.isWhole() || found.length == 0 || found.valid <= there || endPending || reason != 0) {
+                return found;
             }
             if (!readOn(next)) {
                 endPending = reason == 0;
-                return 0;
+                return found;
             }
         }
-        return 0;
+    }
+
+    /// The next character of the text at `at`, in the buffer, as the stream
+    /// gives it; none where the stream could not give one without a read: at
+    /// the end of what was read, at SUB, and at a CR last in it that may
+    /// start a CR LF.
+    std::optional<Brought> broughtAt(const char* at) const {
+        const std::ptrdiff_t left = end - at;
+        if (left == 0 || (crLf && *at == kSub)) {
+            return std::nullopt;
+        }
+        if (crLf && *at == kCarriageReturn && left == 1 && !endPending) {
+            return std::nullopt;
+        }
+        if (crLf && *at == kCarriageReturn && left > 1 && at[1] == '\n') {
+            return Brought{'\n', 2, 1};
+        }
+        const Utf8Sequence found = utf8SequenceAt(at, static_cast<std::size_t>(left));
+        if (!found.isWhole()) {
+            return std::nullopt;
+        }
+        return Brought{utf8CodeOf(at, found.length), found.length, found.length};
+    }
+
+    /// How many bytes the stream gives, after the character `first` just
+    /// taken, for the rest of its key, from what the reads so far brought:
+    /// the rest of an escape sequence after ESC, or else the characters of
+    /// its grapheme cluster.
+    std::size_t restOfKey(char32_t first) const {
+        const char* at = gptr();
+        if (first == kEscape) {
+            return restOfEscapeSequence(at);
+        }
+        std::size_t given = 0;
+        GraphemeCluster cluster(first);
+        for (auto next = broughtAt(at); next && cluster.joins(next->code); next = broughtAt(at)) {
+            at += next->width;
+            given += next->given;
+        }
+        return given;
+    }
+
+    /// The bytes after ESC at `at` that make one key with it, as ECMA-48
+    /// writes a control sequence (CSI: "[", parameter bytes, intermediate
+    /// bytes, a final byte) or a single shift (SS3: "O" and a final byte),
+    /// or one character, as Alt and a key give; as far as they are there.
+    std::size_t restOfEscapeSequence(const char* at) const {
+        const auto byteAt = [this](const char* place) -> int {
+            const auto next = broughtAt(place);
+            return next && next->width == 1 ? static_cast<int>(next->code) : -1;
+        };
+        const auto within = [](int byte, int low, int high) { return byte >= low && byte <= high; };
+        const char* const start = at;
+        const int introducer = byteAt(at);
+        if (introducer == '[') {
+            ++at;
+            while (within(byteAt(at), 0x30, 0x3F)) {  // parameter bytes
+                ++at;
+            }
+            while (within(byteAt(at), 0x20, 0x2F)) {  // intermediate bytes
+                ++at;
+            }
+            at += within(byteAt(at), 0x40, 0x7E) ? 1 : 0;  // the final byte
+            return static_cast<std::size_t>(at - start);
+        }
+        if (introducer == 'O') {
+            return within(byteAt(at + 1), 0x40, 0x7E) ? 2 : 1;
+        }
+        const auto character = broughtAt(at);
+        return character ? character->given : 0;
     }
 
     /// Discards typed-ahead input: the read-ahead, the rest of the line being
@@ -255,8 +337,17 @@ std::string readCharacter() {
     }
     taken.push_back(std::char_traits<char>::to_char_type(first));
     // Only the console's own buffer can look past the next byte.
-    if (auto* const input = dynamic_cast<Console::Input*>(std::cin.rdbuf())) {
-        for (std::size_t more = input->continuationsOf(taken[0]); more > 0; --more) {
+    auto* const input = dynamic_cast<Console::Input*>(std::cin.rdbuf());
+    if (input == nullptr) {
+        return taken;
+    }
+    const Utf8Sequence character = input->characterOf(taken[0]);
+    for (std::size_t more = character.valid; more > 1; --more) {
+        taken.push_back(std::char_traits<char>::to_char_type(std::cin.get()));
+    }
+    // A byte that becomes U+FFFD is a key of its own.
+    if (character.isWhole() && !std::cin.bad()) {
+        for (std::size_t more = input->restOfKey(utf8CodeOf(taken.data(), taken.size())); more > 0; --more) {
             taken.push_back(std::char_traits<char>::to_char_type(std::cin.get()));
         }
     }

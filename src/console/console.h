@@ -14,8 +14,9 @@
 //   still arriving in pieces;
 // - read-ahead that was not taken is given back to a seekable file, to the
 //   byte, when the Console ends;
-// - readCharacter() takes a whole UTF-8 character; it reads on only while
-//   the bytes read so far may still be one;
+// - readCharacter() takes one key: it reads on only while the bytes read so
+//   far may still become a whole UTF-8 character, and takes the rest of a
+//   key only from what the reads so far brought, never waiting for more;
 // - each read asks for at most bufferSize bytes, less the few bytes kept
 //   while a CR, a BOM or a character is undecided, and output goes out in
 //   pieces of at most bufferSize bytes, each written whole through short
@@ -39,10 +40,17 @@ void clearConsole();
 /// or for the end of file; otherwise does nothing.
 void holdWindowOpen();
 
-/// Takes one character from std::cin, as std::cin.get() takes one byte and
-/// with the same states: the bytes of a well-formed UTF-8 sequence when they
-/// start one, otherwise one byte. Returns them; none at the end of file or
-/// after a failed read.
+/// Takes one key from std::cin, with the states that std::cin.get() leaves,
+/// and returns its bytes; none at the end of file or after a failed read:
+/// - a character's maximal subpart that is not UTF-8 (which becomes one
+///   U+FFFD), or a byte that starts no sequence, is a key of its own;
+/// - ESC starts an escape sequence, as ECMA-48 writes them: ESC "[", its
+///   parameter and intermediate bytes and its final byte; ESC "O" and a
+///   final byte; or ESC and one character, as Alt and a key give;
+/// - any other character starts an extended grapheme cluster (UAX #29): a
+///   character with its marks, an emoji with its modifiers and joins, a flag;
+/// - the sequence or cluster goes as far as what the reads so far brought,
+///   so an ESC that ends it is the Escape key alone.
 std::string readCharacter();
 
 class Console {

@@ -72,12 +72,7 @@ void Utf8ToUtf16::convert(const char* bytes, std::size_t count, std::u16string& 
         const std::size_t left = text.size() - i;
         const Utf8Sequence sequence = utf8SequenceAt(text.data() + i, left);
         if (sequence.isWhole()) {
-            const auto first = static_cast<unsigned char>(text[i]);
-            char32_t code = sequence.length == 1 ? first : first & (0x7F >> sequence.length);
-            for (std::size_t at = 1; at < sequence.length; ++at) {
-                code = (code << 6) | (static_cast<unsigned char>(text[i + at]) & 0x3F);
-            }
-            appendUtf16(code, out);
+            appendUtf16(utf8CodeOf(text.data() + i, sequence.length), out);
         } else if (sequence.length != 0 && sequence.valid == left) {
             kept_ = text.substr(i);  // finished by the next piece
             return;

@@ -15,7 +15,8 @@
 //   for the next read. Ctrl+Z (SUB) ends the console's line: a read whose
 //   text starts with it is the end of file, as ReadFile makes it, and one
 //   that holds it later gives the text before it, then the end of file. The
-//   rest of the line goes with it, and the read after waits for a new line.
+//   rest of the line goes with it, however many reads it takes, and the read
+//   after waits for a new line.
 // - Utf16FileInput reads a file or a pipe as those bytes too: as they are,
 //   or, when its first bytes are a UTF-16LE byte-order mark, as Windows
 //   PowerShell 5.1 writes, as the UTF-8 of its UTF-16LE text, the mark
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <string>
 
@@ -70,6 +72,11 @@ public:
                 endPending_ = false;
                 return 0;
             }
+            if (failure_ != 0) {
+                errno = failure_;
+                failure_ = 0;
+                return -1;
+            }
             std::array<char16_t, kUnits> units{};
             const std::ptrdiff_t got = readUnits(units.data(), units.size());
             if (got <= 0) {
@@ -84,6 +91,16 @@ public:
             decoder_.convert(units.data(), text + (endPending_ ? 1 : 0), pending_);
             if (endPending_) {
                 pending_.pop_back();
+                // A line longer than one read comes in several: its rest goes
+                // too. A read that fails on the way fails the read after the end.
+                const char16_t* const lineStart = units.data() + text;
+                const char16_t* const lineEnd = units.data() + got;
+                for (bool ended = std::find(lineStart, lineEnd, u'\n') != lineEnd; !ended;) {
+                    const std::ptrdiff_t rest = readUnits(units.data(), units.size());
+                    failure_ = rest < 0 ? errno : 0;
+                    ended = rest <= 0 ||
+                            std::find(units.data(), units.data() + rest, u'\n') != units.data() + rest;
+                }
             }
         }
         const std::size_t given = std::min(count, pending_.size() - taken_);
@@ -106,6 +123,7 @@ private:
     std::string pending_;      ///< UTF-8 read from the console
     std::size_t taken_ = 0;    ///< how much of it was returned
     bool endPending_ = false;  ///< true when a SUB ended the text read: an end of file follows it
+    int failure_ = 0;          ///< errno of a read that failed after a SUB: the next read fails with it
 };
 
 class Utf16FileInput {

@@ -55,3 +55,13 @@ Utf8Sequence utf8SequenceAt(const char* bytes, std::size_t count) {
     }
     return {lead.length, valid};
 }
+
+char32_t utf8CodeOf(const char* bytes, std::size_t length) {
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    // The first byte's bits below its length's marker, then six from each byte after it.
+    char32_t code = length == 1 ? first : first & (0x7FU >> length);
+    for (std::size_t at = 1; at < length; ++at) {
+        code = code << 6 | (static_cast<unsigned char>(bytes[at]) & 0x3FU);
+    }
+    return code;
+}

@@ -7,6 +7,7 @@
 //   well-formed byte sequences says.
 // - An ill-formed sequence's maximal subpart (the longest start of a
 //   well-formed one, or else one byte) is the unit that becomes one U+FFFD.
+// - utf8CodeOf() decodes a whole sequence.
 
 #include <cstddef>
 
@@ -21,5 +22,8 @@ struct Utf8Sequence {
 
 /// The sequence that the `count` bytes from `bytes` start; `count` is at least 1.
 Utf8Sequence utf8SequenceAt(const char* bytes, std::size_t count);
+
+/// The code point of the whole well-formed sequence of `length` bytes at `bytes`.
+char32_t utf8CodeOf(const char* bytes, std::size_t length);
 
 #endif

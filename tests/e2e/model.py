@@ -21,6 +21,18 @@ ASK_AGAIN = "Please enter your name.."
 REPLAY_QUESTION = "Do you want to play again? (y/n)"
 NEXT_ROUND = "Press enter to go to the next round."
 
+# Keys that one press sends as more than one code point or byte, each one
+# key to the game: what they are, and what a terminal or a keyboard sends.
+KEYS = [
+    ("an emoji with a skin tone", "\U0001F44D\U0001F3FD".encode()),
+    ("a ZWJ sequence", "\U0001F469\u200d\U0001F4BB".encode()),
+    ("a flag", "\U0001F1EB\U0001F1F7".encode()),
+    ("e typed as e and a combining accent", "e\u0301".encode()),
+    ("the up arrow on a terminal", b"\x1b[A"),
+    ("F1 on a terminal", b"\x1bOP"),
+    ("a character cut short", b"\xe6\x97"),
+]
+
 SUITS = ["spades", "diamonds", "clubs", "hearts"]
 FACES = {11: "J", 12: "Q", 13: "K", 14: "A"}
 

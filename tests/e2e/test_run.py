@@ -49,6 +49,10 @@ class Input(unittest.TestCase):
             (b"\xe9Ann\n", "Ann", False),  # a byte of Latin-1 that starts no UTF-8 sequence is one too
             (b"", "Player", True),            # end of input at the key prompt: the name prompt goes on too
         ]
+        # Each of a key's bytes is the key's: after Enter the name is the next
+        # line's, and alone before the end of input the key leaves no name.
+        cases += [(key + b"\nBob\n", "Bob", False) for _, key in model.KEYS]
+        cases += [(key, "Player", True) for _, key in model.KEYS]
         for stdin, name, asked_again in cases:
             with self.subTest(stdin=stdin):
                 result = harness.run(stdin)

@@ -45,6 +45,16 @@ class Game(unittest.TestCase):
                 self.assertEqual(term.text(), model.transcript(harness.FROZEN_SECOND, "Ann", asked_again=True))
 
 
+    def test_one_key_and_enter_leave_the_name_to_be_asked(self):
+        # Each key's bytes come in one read: none of them is left for the name.
+        for what, key in model.KEYS:
+            with self.subTest(what):
+                term = quiet_terminal(harness.war())
+                term.answer(harness.war_prompts(key=key + b"\n", name=b"Bob\n"))
+                self.assertEqual(term.finish(), 0)
+                self.assertEqual(term.text(), model.transcript(harness.FROZEN_SECOND, "Bob"))
+
+
 class Replay(unittest.TestCase):
     def on_the_terminal(self, env, answers):
         # Each screen shows, and the program waits, before its answer is typed.

@@ -29,7 +29,7 @@ PHONE = (390, 844)
 DESKTOP = (1280, 800)
 
 # WebDriver's keys, as every driver takes them.
-ENTER, BACKSPACE, TAB = "\ue007", "\ue003", "\ue004"
+ENTER, BACKSPACE, TAB, UP, F1 = "\ue007", "\ue003", "\ue004", "\ue013", "\ue031"
 
 # The date of the frozen clock, and the second that the shuffles read. The
 # web build's time_t has 32 bits, as its time() does: a second past them
@@ -316,6 +316,31 @@ class TypedAhead(WebTest):
             self.assertEqual(self.view()[0], [["typed", "x"], ["typed", "Bob Lee"]])
             browser.script("startTheProgram();")
             self.assert_ended(transcript(second, "Bob"), ["x", "Bob Lee"])
+
+
+class OneKey(WebTest):
+    def test_one_key_and_enter_leave_the_name_to_be_asked(self):
+        # A phone's emoji keyboard puts a toned emoji, a ZWJ sequence or a
+        # flag in the line in one tap, as insertText does; in the page's line
+        # an arrow moves the caret and F1 types nothing. The page sends
+        # UTF-8, so no character cut short can be typed.
+        second = FROZEN[1]
+        inserted = [(what, key.decode()) for what, key in model.KEYS if not key.startswith(b"\x1b")
+                    and key != b"\xe6\x97"]
+        pressed = [("the up arrow", UP, ""), ("F1", F1, "")]
+        browser = self.browser
+        for what, key, typed in [(what, None, text) for what, text in inserted] + pressed:
+            with self.subTest(what):
+                self.open()
+                self.wait_for(at_key_prompt(second))
+                if key is None:
+                    browser.script("document.execCommand('insertText', false, arguments[0]);", typed)
+                else:
+                    browser.type(key)
+                browser.type(ENTER)
+                self.wait_for(at_name_prompt(second))
+                browser.type("Bob", ENTER)
+                self.assert_ended(transcript(second, "Bob"), [typed, "Bob"])
 
 
 class Served(WebTest):

@@ -77,6 +77,24 @@ class UnderWine(unittest.TestCase):
                 expected = model.transcript(second, name, asked_again, model.windows_generator)
                 self.assertEqual(result.stdout, expected.replace("\n", "\r\n").encode())
 
+    def test_bytes_that_are_not_utf8_reach_a_pipe_as_they_were_read(self):
+        # A name saved in code page 1252, whose code page war cannot tell.
+        result = self.play(b"\r\nJos\xe9\r\n", harness.FROZEN_DATE)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        expected = model.transcript(harness.FROZEN_SECOND, "Jos\udce9", generator=model.windows_generator)
+        self.assertEqual(result.stdout, expected.replace("\n", "\r\n").encode("utf-8", "surrogateescape"))
+
+    def test_one_key_at_the_key_prompt_on_a_pipe(self):
+        # Each of a key's bytes is the key's: after Enter the name is the next
+        # line's, and alone before the end of input the key leaves no name.
+        for what, key in model.KEYS:
+            for typed, name, asked_again in [(key + b"\r\nBob\r\n", "Bob", False), (key, "Player", True)]:
+                with self.subTest(what, typed=typed):
+                    result = self.play(typed, harness.FROZEN_DATE)
+                    self.assertEqual((result.returncode, result.stderr), (0, b""))
+                    expected = model.transcript(harness.FROZEN_SECOND, name, asked_again, model.windows_generator)
+                    self.assertEqual(result.stdout, expected.replace("\n", "\r\n").encode())
+
     def test_ctrl_z_ends_the_input_on_a_pipe_and_in_a_file(self):
         cases = [
             # what, what is typed, whether from a file (or a pipe), the name taken, whether it was asked for again
@@ -300,32 +318,53 @@ class UnderWine(unittest.TestCase):
                 self.assertIn(f"{shown} deck size: 26", console.screen(scrolled_off=True))
                 console.close()
 
-    def test_a_key_outside_ascii_at_a_console_is_one_character(self):
+    def test_one_key_at_a_console_leaves_the_name_to_be_asked(self):
+        # What tmux sends for each key. A console reads UTF-16, so no
+        # character cut short can be typed at one; an arrow or F1 is the
+        # console's own line editing, which sends no text.
+        keys = {"an emoji with a skin tone": "\U0001F44D\U0001F3FD", "a ZWJ sequence": "\U0001F469\u200d\U0001F4BB",
+                "a flag": "\U0001F1EB\U0001F1F7", "e typed as e and a combining accent": "e\u0301",
+                "the up arrow on a terminal": "Up", "F1 on a terminal": "F1"}
         log = os.path.join(self.wine.prefix, "key")
-        console = self.console(["sh", "-c", '"$@" >"$0"', log, *self.wine.war()])
-        console.wait_for(model.KEY_PROMPT, lambda: wine.lines_of(log))
-        console.type(["\u00e9", "Enter"])
-        console.wait_for(NAME_PROMPT, lambda: wine.lines_of(log))
-        console.type(["Ann", "Enter"])
-        self.assertEqual(console.finish(timeout=20), 0)
-        with open(log, "rb") as written:
-            expected = model.transcript(harness.FROZEN_SECOND, "Ann", generator=model.windows_generator)
-            self.assertEqual(written.read(), expected.replace("\n", "\r\n").encode())
+        for what, key in [("a letter outside ASCII", "\u00e9")] + [(what, keys[what]) for what, _ in model.KEYS
+                                                                   if what in keys]:
+            with self.subTest(what):
+                console = self.console(["sh", "-c", '"$@" >"$0"', log, *self.wine.war()])
+                console.wait_for(model.KEY_PROMPT, lambda: wine.lines_of(log))
+                console.type([key, "Enter"])
+                console.wait_for(NAME_PROMPT, lambda: wine.lines_of(log))
+                self.assertTrue(console.still_waits())
+                console.type(["Bob", "Enter"])
+                self.assertEqual(console.finish(timeout=20), 0)
+                console.close()
+                with open(log, "rb") as written:
+                    expected = model.transcript(harness.FROZEN_SECOND, "Bob", generator=model.windows_generator)
+                    self.assertEqual(written.read(), expected.replace("\n", "\r\n").encode())
+                os.remove(log)
 
     def test_ctrl_z_after_text_on_a_console_line_ends_that_line_only(self):
         # Wine's console drops a Ctrl+Z typed at the terminal: the launcher
-        # puts the keys into the console's input. The name's line holds a
-        # blank, then Ctrl+Z: the name is asked for again, and waited for.
+        # puts the keys into the console's input. The name's line holds text,
+        # then Ctrl+Z: the name is asked for again, and waited for.
+        cases = [
+            ("a blank, then Ctrl+Z", [" ", "C-z"]),
+            # The line is longer than one read of the console, which Ctrl+Z ends: its rest goes too.
+            ("4,095 blanks, then Ctrl+Z and a name", [" " * 4095, "C-z", "Bob"]),
+        ]
         log = os.path.join(self.wine.prefix, "ctrl-z")
-        keys = ["Enter", " ", "C-z", "Enter", "--"]
-        console = self.console(["sh", "-c", '"$@" >"$0"', log, *self.wine.launcher("type", *keys)])
-        console.wait_for(model.ASK_AGAIN, lambda: wine.lines_of(log))
-        self.assertTrue(console.still_waits())
-        console.type(["Ann", "Enter"])
-        self.assertEqual(console.finish(timeout=20), 0)
-        with open(log, "rb") as written:
-            expected = model.transcript(harness.FROZEN_SECOND, "Ann", True, model.windows_generator)
-            self.assertEqual(written.read(), expected.replace("\n", "\r\n").encode())
+        for what, line in cases:
+            with self.subTest(what):
+                console = self.console(["sh", "-c", '"$@" >"$0"', log,
+                                        *self.wine.launcher("type", "Enter", *line, "Enter", "--")])
+                console.wait_for(model.ASK_AGAIN, lambda: wine.lines_of(log))
+                self.assertTrue(console.still_waits())
+                console.type(["Ann", "Enter"])
+                self.assertEqual(console.finish(timeout=20), 0)
+                console.close()
+                with open(log, "rb") as written:
+                    expected = model.transcript(harness.FROZEN_SECOND, "Ann", True, model.windows_generator)
+                    self.assertEqual(written.read(), expected.replace("\n", "\r\n").encode())
+                os.remove(log)
 
     def test_a_console_write_that_fails_keeps_its_reason(self):
         # Standard output is the console's input handle: GetConsoleMode

@@ -7,8 +7,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "console/graphemeBreak.h"
 #include "consoleSession.h"
 
 namespace {
@@ -245,7 +247,7 @@ private:
             }
             taken.push_back(n.c);
             if (kind == Step::character) {
-                return character(taken, n.width);
+                return character(taken);
             }
         }
     }
@@ -289,28 +291,136 @@ private:
         return least <= most && !(least >= 0xD800 && most <= 0xDFFF);
     }
 
-    // A character step that took `taken`, a byte that `width` events gave:
-    // the bytes after it that finish a well-formed UTF-8 sequence, looked at
-    // as the reads bring them, and taken when they all come.
-    Took character(std::string taken, std::size_t width) {
-        const std::size_t length = announced(static_cast<unsigned char>(taken[0]));
-        if (width != 1 || length == 1 || !mayBecome(taken, length)) {
+    // The code point of the whole UTF-8 sequence `bytes`: its first byte's
+    // bits below the ones that announce its length, then six bits a byte.
+    static char32_t codeOf(const std::string& bytes) {
+        const auto first = static_cast<unsigned char>(bytes[0]);
+        char32_t code = bytes.size() == 1 ? first : first & (0xFFU >> (bytes.size() + 1));
+        for (std::size_t at = 1; at < bytes.size(); ++at) {
+            code = code << 6 | (static_cast<unsigned char>(bytes[at]) & 0x3FU);
+        }
+        return code;
+    }
+
+    /// A character of the text that the reads already brought: its code
+    /// point, the bytes that the step takes for it, and the events it takes.
+    struct Character {
+        char32_t code;
+        std::string bytes;
+        std::size_t width;
+    };
+
+    // The character of the text that starts at event `at`, when the reads
+    // made so far brought it whole; none at an end or a failure, at SUB and
+    // at a CR that the next read may join to an LF in Windows text, and at a
+    // sequence that is not yet, or never, well formed. It makes no read.
+    std::optional<Character> brought(std::size_t at) const {
+        const auto byte = [this](std::size_t place) -> std::optional<char> {
+            if (place >= events()) {
+                return std::nullopt;
+            }
+            const auto mark = firstMarkFrom(place);
+            if (mark != marks_.end() && mark->at == place) {
+                return std::nullopt;
+            }
+            return byteAt(offsetOf(place));
+        };
+        const std::optional<char> first = byte(at);
+        const bool windows = session_.ends == LineEnds::crLf;
+        if (!first || (windows && *first == '\x1a')) {
+            return std::nullopt;
+        }
+        if (windows && *first == '\r') {
+            if (at + 1 == events()) {
+                return std::nullopt;  // the next read may bring its LF
+            }
+            if (byte(at + 1) == '\n') {
+                return Character{'\n', "\n", 2};
+            }
+        }
+        const auto firstByte = static_cast<unsigned char>(*first);
+        const std::size_t length = announced(firstByte);
+        std::string bytes(1, *first);
+        for (std::size_t next = 1; next < length; ++next) {
+            const std::optional<char> more = byte(at + next);
+            if (!more) {
+                return std::nullopt;
+            }
+            bytes.push_back(*more);
+        }
+        // ASCII stands alone; any other byte must start a well-formed sequence.
+        if (firstByte >= 0x80 && (length == 1 || !mayBecome(bytes, length))) {
+            return std::nullopt;
+        }
+        return Character{codeOf(bytes), bytes, length};
+    }
+
+    // A character step that took `taken`, a byte that `width` events gave.
+    // A key is, in turn:
+    // - a byte that starts no well-formed UTF-8 sequence, or the longest
+    //   start of one that the bytes after it do not finish, alone; those
+    //   bytes are looked at as the reads bring them, while they may still
+    //   finish it;
+    // - else a whole character, and after it, from what the reads so far
+    //   brought and no more: when it is ESC, "[" and the parameter bytes
+    //   (0x30 to 0x3F), the intermediate bytes (0x20 to 0x2F) and the final
+    //   byte (0x40 to 0x7E) that follow; or "O" and a final byte; or "O"
+    //   alone, or any one character; otherwise every character that
+    //   Unicode's rules of grapheme clusters keep in its cluster.
+    // A CR LF of Windows text is an LF, of one byte.
+    Took character(std::string taken) {
+        const auto lead = static_cast<unsigned char>(taken[0]);
+        const std::size_t length = announced(lead);
+        if (length > 1 && mayBecome(taken, length)) {
+            while (taken.size() < length) {
+                const Event e = look(at_ + taken.size() - 1);
+                if (e.kind == Kind::failure) {
+                    (void)fail();
+                    return {"", State::bad};
+                }
+                if (e.kind != Kind::byte || !mayBecome(taken + e.byte, length)) {
+                    break;
+                }
+                taken.push_back(e.byte);
+            }
+            at_ += taken.size() - 1;
+        }
+        if (lead >= 0x80 && (length == 1 || taken.size() < length)) {
+            return {taken, State::good};  // what becomes one U+FFFD
+        }
+        const auto take = [this, &taken](const std::optional<Character>& c) {
+            taken += c->bytes;
+            at_ += c->width;
+        };
+        const auto within = [](const std::optional<Character>& c, char32_t low, char32_t high) {
+            return c && c->code >= low && c->code <= high;
+        };
+        if (taken == "\x1b") {
+            const std::optional<Character> introducer = brought(at_);
+            if (!introducer) {
+                return {taken, State::good};  // the Escape key
+            }
+            take(introducer);
+            if (introducer->code == '[') {
+                for (const auto& [low, high] :
+                     {std::pair<char32_t, char32_t>{0x30, 0x3F}, std::pair<char32_t, char32_t>{0x20, 0x2F}}) {
+                    while (within(brought(at_), low, high)) {
+                        take(brought(at_));
+                    }
+                }
+                if (within(brought(at_), 0x40, 0x7E)) {
+                    take(brought(at_));
+                }
+            } else if (introducer->code == 'O' && within(brought(at_), 0x40, 0x7E)) {
+                take(brought(at_));
+            }
             return {taken, State::good};
         }
-        std::string sequence = taken;
-        while (sequence.size() < length) {
-            const Event e = look(at_ + sequence.size() - 1);
-            if (e.kind == Kind::failure) {
-                (void)fail();
-                return {"", State::bad};
-            }
-            if (e.kind != Kind::byte || !mayBecome(sequence + e.byte, length)) {
-                return {taken, State::good};
-            }
-            sequence.push_back(e.byte);
+        GraphemeCluster cluster(codeOf(taken));
+        for (auto next = brought(at_); next && cluster.joins(next->code); next = brought(at_)) {
+            take(next);
         }
-        at_ += length - 1;
-        return {sequence, State::good};
+        return {taken, State::good};
     }
 
     // Discards all that the reads made so far brought, and then, while the

@@ -48,9 +48,12 @@ step windows "\`war.exe\` built with MinGW-w64, its unit tests run and the game 
     "cmake ninja-build g++-mingw-w64-x86-64-posix googletest mandoc python3 python3-pefile faketime wine64 tmux" \
     "\`ctest --test-dir build/check/windows\` runs its tests under Wine again"
 # The web step's CJK font is for its screenshots alone, which show a name in
-# three scripts.
+# three scripts. Its audit runs npm's Lighthouse and axe-core with the npm on
+# PATH, or Debian's where there is none: Debian's would replace a Node.js
+# installed from elsewhere.
+web_npm=$(command -v npm >/dev/null || echo " npm")
 step web "\`war.html\`, the game as one web page, built by Debian's emscripten and played in three engines, each a test of its own with the same cases: headless Chromium through chromedriver, headless Firefox ESR through its WebDriver BiDi, WebKitGTK through WebKitWebDriver on an Xvfb display; each round to the byte against the model, with musl's generator, lines typed ahead, keys pressed at and past the end, Send by a tap and a click with the focus kept in the line, nothing asked of the network, nothing in the console, no input after the end, and screenshots at a phone's width and a desktop's; the page's size beside a one-line echo's built with the same flags, and a round's time for long names in Chromium; Lighthouse (npm) on its simulated phone, served from 127.0.0.1: performance at least 0.90, accessibility and best practices 1.00; axe-core's WCAG rules at A, AA and AAA, light and dark; then Chromium's tests again from a work tree at a deep path" \
-    "cmake ninja-build emscripten chromium chromium-driver python3-selenium fonts-wqy-microhei firefox-esr python3-websockets webkit2gtk-driver xvfb libfaketime" \
+    "cmake ninja-build emscripten chromium chromium-driver python3-selenium fonts-wqy-microhei firefox-esr python3-websockets webkit2gtk-driver xvfb libfaketime$web_npm" \
     "\`ctest --test-dir build/check/web\` plays the page again; its screenshots are in \`build/check/web/tests/web/\`; \`tests/audit/audit_page.py build/check/web build/check/web-audit/node_modules\` audits it again"
 # The architectures that the cross step builds for, and what it needs of
 # each: Debian's cross compilers, and through multiarch the C and C++

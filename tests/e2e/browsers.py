@@ -427,6 +427,10 @@ class WebKit:
                        LD_PRELOAD=harness.program("WAR_LIBFAKETIME", "libfaketime"),
                        FAKETIME_TIMESTAMP_FILE=str(self.clock_file), FAKETIME_CACHE_DURATION="1",
                        FAKETIME_DONT_FAKE_MONOTONIC="1")
+            # One shared pair for every process, which the driver's killed
+            # browsers would otherwise each leave in /dev/shm.
+            if harness.faketime_shared():
+                env["FAKETIME_SHARED"] = harness.faketime_shared()
             self.processes.append(subprocess.Popen(
                 [harness.program("WAR_WEBKITWEBDRIVER", "WebKitWebDriver"), f"--port={self.port}"],
                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,

@@ -263,3 +263,48 @@ class Session:
             self.error_output = self.errors.read()
             self.errors.close()
         return self.process.returncode
+
+
+def when_the_tests_end(argv, env=None):
+    """Runs `argv` once these tests have ended, however they end, even by
+    SIGKILL: it waits, in a session of its own and not as their child, for the
+    end of a pipe that only they hold. Returns that pipe's end, to close."""
+    read_end, write_end = os.pipe()
+    subprocess.run(["setsid", "-f", "sh", "-c", 'cat >/dev/null; exec "$@"', "sh", *argv], stdin=read_end,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True,
+                   timeout=RUN_TIMEOUT)
+    os.close(read_end)
+    return write_end
+
+
+_shared = None  # the names of the pair that every run shares, once made
+
+
+def faketime_shared():
+    """A semaphore and shared memory for every run's libfaketime, in the form
+    FAKETIME_SHARED takes. Without them it makes a pair of its own in each
+    process, named by its number, which a process that does not end by exit()
+    leaves in /dev/shm. The pair goes once these tests have ended, however they
+    end. Where /dev/shm cannot be written: "", and each run makes its own."""
+    global _shared
+    if _shared is None:
+        _shared = ""
+        name = f"war-tests-{os.getpid()}-{os.urandom(4).hex()}"
+        sem, shm = f"/{name}-sem", f"/{name}-shm"
+        # Kept open, and so closed only when these tests end.
+        when_the_tests_end(["rm", "-f", f"/dev/shm/sem.{sem[1:]}", f"/dev/shm{shm}"])
+        libc = ctypes.CDLL(None, use_errno=True)
+        libc.sem_open.restype = ctypes.c_void_p
+        libc.sem_open.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
+        handle = libc.sem_open(sem.encode(), os.O_CREAT | os.O_EXCL, 0o600, 1)
+        if not handle:
+            return _shared
+        libc.sem_close(ctypes.c_void_p(handle))
+        try:
+            memory = os.open(f"/dev/shm{shm}", os.O_RDWR | os.O_CREAT | os.O_EXCL, 0o600)
+        except OSError:
+            return _shared
+        os.ftruncate(memory, 4096)  # zeros, as the faketime wrapper leaves it
+        os.close(memory)
+        _shared = f"{sem} {shm}"
+    return _shared

@@ -134,7 +134,7 @@ class UnderWine(unittest.TestCase):
         disk = tempfile.mkdtemp(dir=self.wine.prefix)
         subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", disk], check=True,
                        timeout=harness.RUN_TIMEOUT)
-        watchdog = wine.when_the_tests_end(["umount", disk])
+        watchdog = harness.when_the_tests_end(["umount", disk])
         try:
             with open(os.path.join(disk, "filler"), "wb") as filler:
                 filler.write(bytes(60 * 1024))

@@ -17,51 +17,6 @@ import harness
 WARM_UP_TIMEOUT = 180
 
 
-def when_the_tests_end(argv, env=None):
-    """Runs `argv` once these tests have ended, however they end, even by
-    SIGKILL: it waits, in a session of its own and not as their child, for the
-    end of a pipe that only they hold. Returns that pipe's end, to close."""
-    read_end, write_end = os.pipe()
-    subprocess.run(["setsid", "-f", "sh", "-c", 'cat >/dev/null; exec "$@"', "sh", *argv], stdin=read_end,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True,
-                   timeout=harness.RUN_TIMEOUT)
-    os.close(read_end)
-    return write_end
-
-
-_shared = None  # the names of the pair that every run shares, once made
-
-
-def faketime_shared():
-    """A semaphore and shared memory for every run's libfaketime, in the form
-    FAKETIME_SHARED takes. Without them it makes a pair of its own in each
-    process, named by its number, which a process that does not end by exit()
-    leaves in /dev/shm. The pair goes once these tests have ended, however they
-    end. Where /dev/shm cannot be written: "", and each run makes its own."""
-    global _shared
-    if _shared is None:
-        _shared = ""
-        name = f"war-tests-{os.getpid()}-{os.urandom(4).hex()}"
-        sem, shm = f"/{name}-sem", f"/{name}-shm"
-        # Kept open, and so closed only when these tests end.
-        when_the_tests_end(["rm", "-f", f"/dev/shm/sem.{sem[1:]}", f"/dev/shm{shm}"])
-        libc = ctypes.CDLL(None, use_errno=True)
-        libc.sem_open.restype = ctypes.c_void_p
-        libc.sem_open.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
-        handle = libc.sem_open(sem.encode(), os.O_CREAT | os.O_EXCL, 0o600, 1)
-        if not handle:
-            return _shared
-        libc.sem_close(ctypes.c_void_p(handle))
-        try:
-            memory = os.open(f"/dev/shm{shm}", os.O_RDWR | os.O_CREAT | os.O_EXCL, 0o600)
-        except OSError:
-            return _shared
-        os.ftruncate(memory, 4096)  # zeros, as the faketime wrapper leaves it
-        os.close(memory)
-        _shared = f"{sem} {shm}"
-    return _shared
-
-
 def on_libfaketime(argv, date=harness.FROZEN_DATE):
     """`argv` with its clock frozen at `date`. war.exe reads the Windows
     runtime's clock inside Wine, which only libfaketime, preloaded in Wine,
@@ -69,7 +24,7 @@ def on_libfaketime(argv, date=harness.FROZEN_DATE):
     in /dev/shm under the same process number, while the library goes on.
     Every run shares one pair of the tests' own, so that none is left behind."""
     settings = [f"LD_PRELOAD={harness.program('WAR_LIBFAKETIME', 'libfaketime.so.1')}", f"FAKETIME={date}"]
-    shared = faketime_shared()
+    shared = harness.faketime_shared()
     if shared:
         settings.append(f"FAKETIME_SHARED={shared}")
     return ["env", *settings, *argv]
@@ -93,7 +48,7 @@ class Wine:
                         # The clock stays frozen, but timers run and file times stay
                         # true, or Wine waits for ever or rebuilds its prefix.
                         DONT_FAKE_MONOTONIC="1", NO_FAKE_STAT="1")
-        self.watchdog = when_the_tests_end(["sh", "-c", '"$0" -k; rm -rf "$WINEPREFIX"', self.wineserver],
+        self.watchdog = harness.when_the_tests_end(["sh", "-c", '"$0" -k; rm -rf "$WINEPREFIX"', self.wineserver],
                                            env=self.env)
         # A server started under the frozen clock would never let its clients
         # finish, so this run alone is not frozen. The server, and the services

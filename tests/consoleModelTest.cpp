@@ -7,7 +7,9 @@
 // - split into reads at any of the gaps between its symbols, and inside a
 //   BOM that comes first, with an empty read (an end of input) at none or
 //   one of the reads' edges;
-// - ended by the end of input, or by reads that fail, with EIO or EAGAIN;
+// - ended by the end of input, or by reads that fail, with EIO or EAGAIN,
+//   each tried only where a read meets it: a session whose reads stop
+//   within the script's is the same session however it would end;
 // - taken by every sequence of one to three steps: a character, a word, a
 //   line, a discard of typed-ahead input;
 // - written by every write plan: none lost, each write whole or each short;
@@ -22,6 +24,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -203,6 +206,7 @@ TEST_P(EverySession, GivesWhatTheModelGives) {
         fewPlans.push_back(writePlans(steps, false));
     }
     std::size_t sessions = 0;
+    std::size_t skipped = 0;  // the same as a session played
     std::size_t turn = 0;
     for (const Input& input : inputsFrom(shard.first)) {
         for (auto& reads : readScripts(input.bytes, input.gaps)) {
@@ -211,23 +215,32 @@ TEST_P(EverySession, GivesWhatTheModelGives) {
             }
             // One session, its parts assigned in turn: a copy of each would cost more than a run.
             Session session{shard.ends, std::move(reads), 0, {}, {}, {}};
-            for (const int error : kReadErrors) {
-                session.readFailure = error;
-                for (const auto& steps : sequences) {
-                    session.steps = steps;
-                    const auto& plans = input.symbols < kLongest ? everyPlan : fewPlans;
-                    for (const auto& writes : plans[steps.size()]) {
-                        session.writes = writes;
+            for (const auto& steps : sequences) {
+                session.steps = steps;
+                const auto& plans = input.symbols < kLongest ? everyPlan : fewPlans;
+                for (const auto& writes : plans[steps.size()]) {
+                    session.writes = writes;
+                    for (const int error : kReadErrors) {
+                        session.readFailure = error;
                         const Outcome expected = model(session);
                         const Outcome got = play(session);
                         ASSERT_EQ(got, expected) << describe(session);
                         ++sessions;
+                        // Only a read past the script's meets its failure, and it takes
+                        // a read for each of the script's first: with no more reads than
+                        // those, neither the console nor the model met the failure, and
+                        // another failure gives both this same session.
+                        if (got.reads <= session.reads.size()) {
+                            skipped += std::size(kReadErrors) - 1;
+                            break;
+                        }
                     }
                 }
             }
         }
     }
     RecordProperty("sessions", std::to_string(sessions));
+    RecordProperty("sameAsOnePlayed", std::to_string(skipped));
 }
 
 std::string shardName(const testing::TestParamInfo<Shard>& info) {

@@ -196,8 +196,15 @@ class Rounds(WebTest):
                 shown = self.wait_for(at_key_prompt(second))
                 browser.type(ENTER)
                 self.wait_for(at_name_prompt(second))
-                # A typing slip, mended as in any text field.
-                browser.type(name + "x", BACKSPACE, ENTER)
+                # A line that long comes as a paste does, in one edit: a field
+                # that WebKit lays out again at every key would take the square
+                # of its length to type. Then a typing slip, mended as in any
+                # text field.
+                if name == LONG_LINE:
+                    browser.script("document.execCommand('insertText', false, arguments[0]);", name)
+                    browser.type("x", BACKSPACE, ENTER)
+                else:
+                    browser.type(name + "x", BACKSPACE, ENTER)
                 self.assert_ended(transcript(second, name), ["", name])
                 if name == "Ann":
                     print(f"\nwar.html: {PAGE.stat().st_size} bytes; the key prompt showed in {ENGINE} "

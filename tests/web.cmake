@@ -44,7 +44,15 @@ find_program(MINIBROWSER MiniBrowser PATHS /usr/lib/${war_multiarch}/webkit2gtk-
 find_file(LIBFAKETIME NAMES libfaketime.so.1 PATHS /usr/lib/${war_multiarch}/faketime /usr/lib/faketime
           NO_CMAKE_FIND_ROOT_PATH)
 
-set(war_web_env "WAR_PAGE=${WAR_PAGE}" "WAR_WEB_OUTPUT=${CMAKE_CURRENT_BINARY_DIR}/web" PYTHONDONTWRITEBYTECODE=1)
+# WAR_TESTED_PAGE points them at a page built elsewhere, as the check's
+# run from a deep folder does, whose build then needs no page of its own.
+set(WAR_TESTED_PAGE "" CACHE FILEPATH "The page that the browser tests play; empty for the one this build makes")
+if(WAR_TESTED_PAGE)
+  set(war_tested_page ${WAR_TESTED_PAGE})
+else()
+  set(war_tested_page ${WAR_PAGE})
+endif()
+set(war_web_env "WAR_PAGE=${war_tested_page}" "WAR_WEB_OUTPUT=${CMAKE_CURRENT_BINARY_DIR}/web" PYTHONDONTWRITEBYTECODE=1)
 # war_web_test(ENGINE TOOLS FOUND ENV...): the test of ENGINE, which needs TOOLS
 # (Debian's packages, as the reason of a skip names them), when FOUND.
 function(war_web_test engine tools found)

@@ -30,13 +30,10 @@ import harness
 
 HERE = pathlib.Path(__file__).resolve().parent
 
-# Removes the folder named by its argument once its standard input ends,
-# that is when every process that held the pipe's other end has gone,
-# however they went; the browser's own processes may still be on their way
-# out, and writing there, for a moment.
-_GUARD = """
+# Removes the folder named by its argument, again while the browser's own
+# processes, on their way out, may still write there for a moment.
+_REMOVE = """
 import pathlib, shutil, sys, time
-sys.stdin.buffer.read()
 folder = pathlib.Path(sys.argv[1])
 for _ in range(300):
     shutil.rmtree(folder, ignore_errors=True)
@@ -49,24 +46,20 @@ for _ in range(300):
 class Scratch:
     """A folder in /tmp for a browser's profile and scratch files, short by
     design (Chromium's singleton socket is a Unix socket inside TMPDIR, whose
-    path holds at most 107 bytes). A guard, in a session of its own, removes
-    it when the tests end, even by SIGKILL."""
+    path holds at most 107 bytes). The tests' watchdog removes it when they
+    end, even by SIGKILL, or by a CTest timeout, which kills their children
+    too."""
 
     def __init__(self, engine):
         self.path = pathlib.Path(tempfile.mkdtemp(prefix=f"war-{engine}-", dir="/tmp"))
-        read, self._write = os.pipe()
-        os.set_inheritable(self._write, False)
-        # Spawned, not a Popen: it is meant to outlive the tests' process.
-        os.posix_spawn(sys.executable, [sys.executable, "-c", _GUARD, str(self.path)], os.environ,
-                       file_actions=[(os.POSIX_SPAWN_DUP2, read, 0)], setsid=True)
-        os.close(read)
+        self._watchdog = harness.when_the_tests_end([sys.executable, "-c", _REMOVE, str(self.path)])
 
     def env(self):
         """An environment whose home and scratch files are in the folder."""
         return dict(os.environ, TMPDIR=str(self.path), HOME=str(self.path))
 
     def close(self):
-        os.close(self._write)
+        os.close(self._watchdog)
 
 
 def frozen_clock(second):

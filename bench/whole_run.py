@@ -52,8 +52,10 @@ def run(argv, env):
 
 
 def instructions(binary, env):
-    with tempfile.TemporaryDirectory() as out:
-        result = run(FROZEN + ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}/cg", binary], env)
+    # The count is in its report on standard error; its profile and its
+    # gdbserver's FIFOs are not needed, and a kill would leave them behind.
+    result = run(FROZEN + ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", "--vgdb=no", binary],
+                 env)
     return int(re.search(rb"Collected : (\d+)", result.stderr).group(1))
 
 

@@ -63,6 +63,16 @@ work_tree() {
     tar -cf - -- "${files[@]}" | tar -xf - -C "$1/war"
 }
 
+# scratch NAME: prints the path of NAME, a folder of the check's work made
+# empty. A run that is killed leaves it in the build tree, where the next
+# one empties it; a trap on EXIT would not run when a signal ends the step.
+scratch() {
+    local folder=$PWD/$work/$1
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    printf '%s\n' "$folder"
+}
+
 # debian_package DIR [ARG...]: Debian's dpkg-buildpackage builds, tests and
 # packages a copy of the work tree in DIR with ARGs, on CMake's jobs, the
 # source package too unless ARGs say -b; prints the .deb's path, whose
@@ -75,15 +85,14 @@ debian_package() {
 
 # silent_lintian FILE: lintian at every level, info and pedantic included,
 # says nothing of FILE, a .changes covering the source package and every
-# .deb that it names. Its scratch files go to a folder of its own, removed after.
+# .deb that it names. Its scratch files, which it leaves in TMPDIR, go to a
+# folder of the check's own.
 silent_lintian() {
-    local scratch status=0
-    scratch=$(mktemp -d)
+    local files
+    files=$(scratch lintian)
     expect "what lintian says of $1" "" \
-        "$(TMPDIR=$scratch lintian --display-info --pedantic --fail-on error,warning,info,pedantic "$1" 2>&1 |
-            grep -vx 'running with root privileges is not recommended!')" || status=$?
-    rm -rf "$scratch"
-    return "$status"
+        "$(TMPDIR=$files lintian --display-info --pedantic --fail-on error,warning,info,pedantic "$1" 2>&1 |
+            grep -vx 'running with root privileges is not recommended!')"
 }
 
 # left_clean TREE: the package build in TREE, a copy of the work tree, left

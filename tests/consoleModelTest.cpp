@@ -226,10 +226,10 @@ TEST_P(EverySession, GivesWhatTheModelGives) {
                         const Outcome got = play(session);
                         ASSERT_EQ(got, expected) << describe(session);
                         ++sessions;
-                        // Only a read past the script's meets its failure, and it takes
-                        // a read for each of the script's first: with no more reads than
-                        // those, neither the console nor the model met the failure, and
-                        // another failure gives both this same session.
+                        // Only a read after the script's last one meets the failure, and
+                        // that takes more reads than the script holds. With no more,
+                        // neither the console nor the model met it, and the other
+                        // failures give this same session.
                         if (got.reads <= session.reads.size()) {
                             skipped += std::size(kReadErrors) - 1;
                             break;

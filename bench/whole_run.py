@@ -14,6 +14,7 @@ import argparse
 import os
 import pathlib
 import re
+import signal
 import statistics
 import subprocess
 import sys
@@ -74,6 +75,8 @@ def main():
     parser.add_argument("--cxx", default=os.environ.get("CXX", "c++"))
     parser.add_argument("--date", default="2026-03-01 12:00:00", help="the frozen clock (UTC)")
     args = parser.parse_args()
+    # Ended by TERM, as a timeout ends it, it still removes its folder.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
     FROZEN[:] = ["faketime", "-f", args.date]
     env = dict(os.environ, TZ="UTC")
 

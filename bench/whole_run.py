@@ -11,6 +11,7 @@ usage: bench/whole_run.py WAR_BINARY [--cxx COMPILER] [--date "YYYY-MM-DD HH:MM:
 """
 
 import argparse
+import glob
 import os
 import pathlib
 import re
@@ -22,7 +23,8 @@ import tempfile
 
 # The prompts, written once for the tests and the benchmarks, in the tests' model.
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "e2e"))
-import model  # noqa: E402  (found only once the path is set)
+import harness  # noqa: E402  (found only once the path is set)
+import model  # noqa: E402
 
 INPUT = b"\nBob\n"
 # The reads follow these lines, as in the game.
@@ -45,7 +47,11 @@ def plain_program(transcript):
     return "#include <iostream>\n#include <string>\n\nint main() {\n" + "\n".join(body) + "\n}\n"
 
 
-FROZEN = []  # set from --date in main()
+DATE = []  # the frozen clock's, set from --date in main()
+
+
+def frozen(argv):
+    return harness.on_libfaketime(argv, DATE[0])
 
 
 def run(argv, env):
@@ -55,8 +61,7 @@ def run(argv, env):
 def instructions(binary, env):
     # The count is in its report on standard error; its profile and its
     # gdbserver's FIFOs are not needed, and a kill would leave them behind.
-    result = run(FROZEN + ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", "--vgdb=no", binary],
-                 env)
+    result = run(frozen(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", "--vgdb=no", binary]), env)
     return int(re.search(rb"Collected : (\d+)", result.stderr).group(1))
 
 
@@ -64,7 +69,7 @@ def peak_kib(binary, env, runs=9):
     """The median peak, since the resident size of a run varies by a few pages."""
     peaks = []
     for _ in range(runs):
-        result = run(["/usr/bin/time", "-v"] + FROZEN + [binary], env)
+        result = run(["/usr/bin/time", "-v"] + frozen([binary]), env)
         peaks.append(int(re.search(rb"Maximum resident set size \(kbytes\): (\d+)", result.stderr).group(1)))
     return statistics.median(peaks)
 
@@ -73,20 +78,22 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("war")
     parser.add_argument("--cxx", default=os.environ.get("CXX", "c++"))
-    parser.add_argument("--date", default="2026-03-01 12:00:00", help="the frozen clock (UTC)")
+    parser.add_argument("--date", default=harness.FROZEN_DATE, help="the frozen clock (UTC)")
     args = parser.parse_args()
     # Ended by TERM, as a timeout ends it, it still removes its folder.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
-    FROZEN[:] = ["faketime", "-f", args.date]
+    DATE[:] = [args.date]
+    # Debian's libfaketime, which the package faketime brings, unless the environment names one.
+    os.environ.setdefault("WAR_LIBFAKETIME", next(iter(glob.glob("/usr/lib/*/faketime/libfaketime.so.1")), ""))
     env = dict(os.environ, TZ="UTC")
 
-    transcript = run(FROZEN + [args.war], env).stdout.decode()
+    transcript = run(frozen([args.war]), env).stdout.decode()
     with tempfile.TemporaryDirectory() as work:
         source = pathlib.Path(work, "plain.cpp")
         source.write_text(plain_program(transcript))
         plain = str(pathlib.Path(work, "plain"))
         subprocess.run([args.cxx, "-std=c++17", "-O2", "-o", plain, str(source)], check=True)
-        if run(FROZEN + [plain], env).stdout.decode() != transcript:
+        if run(frozen([plain]), env).stdout.decode() != transcript:
             sys.exit("the comparison program does not print the same transcript")
 
         war_ins, plain_ins = instructions(args.war, env), instructions(plain, env)

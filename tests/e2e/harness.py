@@ -308,3 +308,18 @@ def faketime_shared():
         os.close(memory)
         _shared = f"{sem} {shm}"
     return _shared
+
+
+def on_libfaketime(argv, date=FROZEN_DATE):
+    """`argv` with its clock frozen at `date` by libfaketime, preloaded, where
+    the tests' own clock does not reach: war.exe reads the Windows runtime's
+    clock inside Wine, and the benchmarks' builds have no clock of the
+    tests'. The faketime wrapper would make a semaphore and shared memory of
+    its own in /dev/shm, which a kill leaves there, and it fails where a
+    killed run left them under the same process number: every run shares
+    the one pair of faketime_shared() instead."""
+    settings = [f"LD_PRELOAD={program('WAR_LIBFAKETIME', 'libfaketime.so.1')}", f"FAKETIME={date}"]
+    shared = faketime_shared()
+    if shared:
+        settings.append(f"FAKETIME_SHARED={shared}")
+    return ["env", *settings, *argv]

@@ -17,19 +17,6 @@ import harness
 WARM_UP_TIMEOUT = 180
 
 
-def on_libfaketime(argv, date=harness.FROZEN_DATE):
-    """`argv` with its clock frozen at `date`. war.exe reads the Windows
-    runtime's clock inside Wine, which only libfaketime, preloaded in Wine,
-    reaches: the faketime wrapper fails where a killed run left its semaphore
-    in /dev/shm under the same process number, while the library goes on.
-    Every run shares one pair of the tests' own, so that none is left behind."""
-    settings = [f"LD_PRELOAD={harness.program('WAR_LIBFAKETIME', 'libfaketime.so.1')}", f"FAKETIME={date}"]
-    shared = harness.faketime_shared()
-    if shared:
-        settings.append(f"FAKETIME_SHARED={shared}")
-    return ["env", *settings, *argv]
-
-
 class Wine:
     """A Wine prefix of the tests' own, its server started, and the commands
     that run the programs under test in it on the frozen clock. close()
@@ -70,21 +57,21 @@ class Wine:
 
     def war(self, date=harness.FROZEN_DATE):
         """The command that runs war.exe, its clock frozen at `date`."""
-        return on_libfaketime([self.wine64, harness.binary()], date)
+        return harness.on_libfaketime([self.wine64, harness.binary()], date)
 
     def war_by_cmd(self, *after):
         """The command that runs war.exe from cmd /c, then `after`, on the frozen clock."""
-        return on_libfaketime([self.wine64, "cmd", "/c", harness.binary(), *after])
+        return harness.on_libfaketime([self.wine64, "cmd", "/c", harness.binary(), *after])
 
     def driver(self, *args):
         """The command that runs engine_driver.exe with `args`, on the frozen clock."""
-        return on_libfaketime([self.wine64, harness.driver(), *args])
+        return harness.on_libfaketime([self.wine64, harness.driver(), *args])
 
     def launcher(self, *args):
         """The command that runs console_launcher.exe with `args` and then
         war.exe, on the frozen clock."""
         launcher = harness.program("WAR_CONSOLE_LAUNCHER", "the console_launcher executable")
-        return on_libfaketime([self.wine64, launcher, *args, windows_path(harness.binary())])
+        return harness.on_libfaketime([self.wine64, launcher, *args, windows_path(harness.binary())])
 
 
 def windows_path(path):
